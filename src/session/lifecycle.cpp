@@ -1,0 +1,98 @@
+// Opening and closing the runtime session, and the tracking-system name.
+#include <tamberlane.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "imu/raw_imu_data.h"
+#include "session/plugin_state.h"
+
+namespace tamberlane {
+
+PluginState pluginState = {};
+
+namespace {
+
+std::string driverName = "Unknown";
+
+// Large enough for any tracking-system name the runtime hands out; the name
+// is taken up to its first NUL and never past the buffer, so a runtime that
+// leaves no terminator yields the first 255 characters.
+constexpr uint32_t kNameBufferSize = 256;
+
+// The library's only two diagnostics; each is one whole line, flushed at once
+// so that it is never lost or interleaved with the host's own output.
+void reportInitFailure(vr::EVRInitError error) {
+    std::fprintf(stderr, "Failed to initialize OpenVR: %d\n", static_cast<int>(error));
+    std::fflush(stderr);
+}
+
+void reportMissingInterface(const char* version, vr::EVRInitError error) {
+    std::fprintf(stderr, "Failed to get interface %s: %d\n", version, static_cast<int>(error));
+    std::fflush(stderr);
+}
+
+void readTrackingSystemName(vr::IVRSystem& system) {
+    char buffer[kNameBufferSize] = {};
+    vr::ETrackedPropertyError error = vr::TrackedProp_Success;
+    system.GetStringTrackedDeviceProperty(vr::k_unTrackedDeviceIndex_Hmd,
+                                          vr::Prop_TrackingSystemName_String, buffer,
+                                          kNameBufferSize, &error);
+    if (error != vr::TrackedProp_Success) {
+        return;
+    }
+    const void* end = std::memchr(buffer, '\0', kNameBufferSize);
+    const size_t length = end != nullptr ? static_cast<const char*>(end) - buffer
+                                         : kNameBufferSize - 1;
+    driverName.assign(buffer, length);
+}
+
+}  // namespace
+
+}  // namespace tamberlane
+
+using tamberlane::pluginState;
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL InitializePlugin(void) {
+    if (pluginState.initialized) {
+        return true;
+    }
+
+    vr::EVRInitError initError = vr::VRInitError_None;
+    pluginState.system = vr::VR_Init(&initError, vr::VRApplication_Background, nullptr);
+    if (initError != vr::VRInitError_None) {
+        pluginState.system = nullptr;
+        tamberlane::reportInitFailure(initError);
+        return false;
+    }
+
+    vr::EVRInitError imuError = vr::VRInitError_None;
+    void* rawImu = vr::VR_GetGenericInterface(tamberlane::kRawImuDataVersion, &imuError);
+    if (imuError != vr::VRInitError_None) {
+        tamberlane::reportMissingInterface(tamberlane::kRawImuDataVersion, imuError);
+        rawImu = nullptr;
+    }
+    pluginState.rawImu = static_cast<tamberlane::IVRRawIMUData*>(rawImu);
+
+    if (pluginState.system != nullptr) {
+        tamberlane::readTrackingSystemName(*pluginState.system);
+    }
+
+    pluginState.initialized = true;
+    return true;
+}
+
+extern "C" TAMBERLANE_API void TAMBERLANE_CALL ShutdownPlugin(void) {
+    if (!pluginState.initialized) {
+        return;
+    }
+    vr::VR_Shutdown();
+    pluginState.system = nullptr;
+    pluginState.rawImu = nullptr;
+    pluginState.initialized = false;
+}
+
+extern "C" TAMBERLANE_API const char* TAMBERLANE_CALL GetDriverName(void) {
+    return tamberlane::driverName.c_str();
+}

@@ -1,0 +1,27 @@
+// The one session record of a loaded copy of the library.
+#ifndef TAMBERLANE_SESSION_PLUGIN_STATE_H
+#define TAMBERLANE_SESSION_PLUGIN_STATE_H
+
+#include <openvr.h>
+
+namespace tamberlane {
+
+class IVRRawIMUData;
+
+// Zero at load. Whenever `initialized` is false, both pointers are null.
+// `system` may stay null in an open session when the runtime connected but
+// handed out no system interface. The runtime owns both interfaces.
+struct PluginState {
+    bool initialized;
+    vr::IVRSystem* system;
+    IVRRawIMUData* rawImu;
+};
+
+extern PluginState pluginState;
+
+// Every query answers as if closed unless this holds.
+inline bool sessionUsable() { return pluginState.initialized && pluginState.system != nullptr; }
+
+}  // namespace tamberlane
+
+#endif

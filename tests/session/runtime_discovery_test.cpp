@@ -1,0 +1,82 @@
+// openvr_api's way of finding the runtime, seen through InitializePlugin:
+// each broken installation gives the error code the real library reports.
+#include <filesystem>
+#include <string>
+
+#include "plugin_test.h"
+#include "stderr_capture.h"
+
+namespace testhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Installation {
+    const char* what;
+    // Builds the broken runtime folder under `root` and returns what
+    // VR_OVERRIDE should hold, or "" to leave it unset.
+    std::string (*build)(const fs::path& root);
+    int32_t error;
+};
+
+std::string modulePathIn(const fs::path& runtime) {
+#if defined(_WIN32)
+    return (runtime / "bin" / "vrclient_x64.dll").string();
+#else
+    return (runtime / "bin" / "linux64" / "vrclient.so").string();
+#endif
+}
+
+const Installation kInstallations[] = {
+    {"NoOverride", [](const fs::path&) { return std::string(); }, 110},
+    {"NoRuntimeFolder", [](const fs::path& root) { return (root / "absent").string(); }, 100},
+    {"NoBinFolder",
+     [](const fs::path& root) {
+         fs::create_directories(root / "empty");
+         return (root / "empty").string();
+     },
+     101},
+    {"NoModule",
+     [](const fs::path& root) {
+         fs::create_directories(fs::path(modulePathIn(root / "nomodule")).parent_path());
+         return (root / "nomodule").string();
+     },
+     102},
+    {"ModuleWithoutFactory",
+     [](const fs::path& root) {
+         const fs::path module = modulePathIn(root / "nofactory");
+         fs::create_directories(module.parent_path());
+         fs::copy_file(pluginPath(), module, fs::copy_options::overwrite_existing);
+         return (root / "nofactory").string();
+     },
+     104},
+};
+
+class RuntimeDiscovery : public PluginTest, public ::testing::WithParamInterface<Installation> {
+  protected:
+    void TearDown() override {
+        setEnvironment("VR_OVERRIDE", runtimeFolder());
+        PluginTest::TearDown();
+    }
+};
+
+TEST_P(RuntimeDiscovery, ReportsTheRealLibrarysErrorCode) {
+    const fs::path root = fs::path(executableFolder()) / "broken-runtimes";
+    const std::string folder = GetParam().build(root);
+    if (folder.empty()) {
+        unsetEnvironment("VR_OVERRIDE");
+    } else {
+        setEnvironment("VR_OVERRIDE", folder);
+    }
+    StderrCapture err;
+    EXPECT_FALSE(plugin.InitializePlugin());
+    EXPECT_EQ(err.text(),
+              "Failed to initialize OpenVR: " + std::to_string(GetParam().error) + "\n");
+    EXPECT_EQ(calls(), Calls{}) << "the scripted runtime was never reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, RuntimeDiscovery, ::testing::ValuesIn(kInstallations),
+                         CaseName());
+
+}  // namespace
+}  // namespace testhost
