@@ -46,7 +46,9 @@ const Installation kInstallations[] = {
      [](const fs::path& root) {
          const fs::path module = modulePathIn(root / "nofactory");
          fs::create_directories(module.parent_path());
-         fs::copy_file(pluginPath(), module, fs::copy_options::overwrite_existing);
+         // Not overwrite_existing: mingw-w64's libstdc++ refuses it.
+         fs::remove(module);
+         fs::copy_file(pluginPath(), module);
          return (root / "nofactory").string();
      },
      104},

@@ -1,0 +1,47 @@
+// The library file exports the eleven functions under their plain names and
+// nothing else, and on Windows needs nothing beside it but openvr_api.dll
+// and system DLLs.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "binary_tables.h"
+#include "platform.h"
+
+namespace testhost {
+namespace {
+
+const std::set<std::string> kExports = {
+    "GetCompleteIMUSampleData", "GetDriverName",       "GetIMUSampleTimestamp",
+    "GetRawAccelerometerData",  "GetRawGyroscopeData", "GetTrackingState",
+    "InitializePlugin",         "IsHeadsetConnected",  "IsRawIMUDataAvailable",
+    "IsTrackingValid",          "ShutdownPlugin",
+};
+
+TEST(LibraryFile, ExportsExactlyTheElevenPlainNames) {
+    const BinaryTables tables = readBinaryTables(pluginPath());
+    ASSERT_TRUE(tables.readable) << tables.problem;
+    EXPECT_EQ(tables.exports, kExports);
+}
+
+#if defined(_WIN32)
+bool isSystemDll(const std::string& name) {
+    static const std::set<std::string> kSystem = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll",
+                                                  "ntdll.dll",    "user32.dll", "advapi32.dll"};
+    return kSystem.count(name) != 0 || name.rfind("api-ms-win-", 0) == 0;
+}
+
+TEST(LibraryFile, ImportsOnlyOpenVrApiAndSystemDlls) {
+    const BinaryTables tables = readBinaryTables(pluginPath());
+    ASSERT_TRUE(tables.readable) << tables.problem;
+    EXPECT_EQ(tables.imports.count("openvr_api.dll"), 1u);
+    for (const std::string& name : tables.imports) {
+        EXPECT_TRUE(name == "openvr_api.dll" || isSystemDll(name))
+            << "tamberlane.dll needs " << name << " beside it";
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace testhost
