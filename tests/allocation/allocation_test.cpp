@@ -1,0 +1,126 @@
+// No query allocates: thousands of calls of every query, in every source
+// chain, with the process's allocator counting.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin_test.h"
+#include "scenario.h"
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* pointer);
+}
+
+namespace {
+bool counting = false;
+uint64_t allocations = 0;
+
+void count() {
+    if (counting) {
+        ++allocations;
+    }
+}
+}  // namespace
+
+// glibc lets a program replace malloc and friends; every module of the
+// process, the library and its C++ runtime included, then allocates here.
+extern "C" {
+void* malloc(std::size_t size) {
+    count();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* pointer, std::size_t size) {
+    count();
+    return __libc_realloc(pointer, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    count();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    count();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    count();
+    *out = __libc_memalign(alignment, size);
+    return *out != nullptr ? 0 : 12;
+}
+void free(void* pointer) {
+    __libc_free(pointer);
+}
+}
+
+namespace testhost {
+namespace {
+
+struct ChainScenario {
+    const char* what;
+    void (*setUp)();
+};
+
+const ChainScenario kScenarios[] = {
+    {"RawImu",
+     [] {
+         runtime().SetRawImuServed(true, 0);
+         scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(1, 2, 3)});
+         scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(4, 5, 6)});
+         scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, {delivers(0, 0, 0, 1.0)});
+     }},
+    {"RawImuFailing", [] { runtime().SetRawImuServed(true, 0); }},
+    {"Pose", [] { runtime().SetHeadset(true, true); }},
+    {"IoBuffers",
+     [] {
+         runtime().SetHeadset(false, false);
+         const auto gyro = record(1, 1, 2, 3);
+         const auto accel = record(2, 4, 5, 6);
+         runtime().ScriptIoBuffer("/dev/imu/hmd", &gyro);
+         runtime().ScriptIoBuffer("/dev/imu/hmd/accel", &accel);
+     }},
+    {"NoIoBufferInterface",
+     [] {
+         runtime().SetHeadset(false, false);
+         runtime().SetIoBufferServed(false);
+     }},
+    {"Zeros", [] { runtime().SetHeadset(true, false); }},
+};
+
+class NoAllocation : public PluginTest, public ::testing::WithParamInterface<ChainScenario> {};
+
+TEST_P(NoAllocation, InThousandsOfCallsOfEveryQuery) {
+    GetParam().setUp();
+    open();
+    rt().SetCallLogEnabled(false);
+
+    double t = 0;
+    float v[6] = {};
+    counting = true;
+    for (int i = 0; i < 5000; ++i) {
+        plugin.GetRawGyroscopeData(&v[0], &v[1], &v[2]);
+        plugin.GetRawAccelerometerData(&v[3], &v[4], &v[5]);
+        plugin.IsRawIMUDataAvailable();
+        plugin.GetIMUSampleTimestamp(&t);
+        plugin.GetCompleteIMUSampleData(&t, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+        plugin.IsHeadsetConnected();
+        plugin.IsTrackingValid();
+        plugin.GetTrackingState();
+        plugin.GetDriverName();
+    }
+    counting = false;
+    EXPECT_EQ(allocations, 0u);
+    allocations = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, NoAllocation, ::testing::ValuesIn(kScenarios), CaseName());
+
+}  // namespace
+}  // namespace testhost
