@@ -1,27 +1,26 @@
-// The little a test host needs from the operating system, the same way on
-// Linux and on Windows (native or under Wine).
+// Where the test host finds the library and the runtime, and the little it
+// needs from the operating system beyond loading them.
 #ifndef TAMBERLANE_TESTS_PLATFORM_H
 #define TAMBERLANE_TESTS_PLATFORM_H
 
 #include <string>
 
+#include "host_library.h"
+
 namespace testhost {
 
-// The folder holding the running executable, with a trailing separator.
-std::string executableFolder();
+using tamberlane_host::closeLibrary;
+using tamberlane_host::executableFolder;
+using tamberlane_host::findSymbol;
+using tamberlane_host::lastLoadError;
+using tamberlane_host::openLibrary;
 
-// File names of the library and the runtime module in this platform's layout.
-std::string pluginPath();
+inline std::string pluginPath() { return tamberlane_host::pluginBesideExecutable(); }
 std::string runtimeFolder();
 std::string runtimeModulePath();
 
 void setEnvironment(const char* name, const std::string& value);
 void unsetEnvironment(const char* name);
-
-void* openLibrary(const std::string& path);
-void* findSymbol(void* library, const char* name);
-void closeLibrary(void* library);
-std::string lastLoadError();
 
 }  // namespace testhost
 

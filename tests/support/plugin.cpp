@@ -5,17 +5,6 @@
 #include "platform.h"
 
 namespace testhost {
-namespace {
-
-template <typename Function>
-void resolve(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(findSymbol(library, name));
-    if (function == nullptr) {
-        ADD_FAILURE() << "the library does not export " << name;
-    }
-}
-
-}  // namespace
 
 Plugin loadPlugin(const std::string& path) {
     Plugin plugin = {};
@@ -24,19 +13,10 @@ Plugin loadPlugin(const std::string& path) {
         ADD_FAILURE() << "cannot load " << path << ": " << lastLoadError();
         return plugin;
     }
-#define TAMBERLANE_RESOLVE(name) resolve(plugin.library, #name, plugin.name)
-    TAMBERLANE_RESOLVE(InitializePlugin);
-    TAMBERLANE_RESOLVE(ShutdownPlugin);
-    TAMBERLANE_RESOLVE(GetDriverName);
-    TAMBERLANE_RESOLVE(GetRawGyroscopeData);
-    TAMBERLANE_RESOLVE(GetRawAccelerometerData);
-    TAMBERLANE_RESOLVE(IsRawIMUDataAvailable);
-    TAMBERLANE_RESOLVE(GetIMUSampleTimestamp);
-    TAMBERLANE_RESOLVE(GetCompleteIMUSampleData);
-    TAMBERLANE_RESOLVE(IsHeadsetConnected);
-    TAMBERLANE_RESOLVE(IsTrackingValid);
-    TAMBERLANE_RESOLVE(GetTrackingState);
-#undef TAMBERLANE_RESOLVE
+    const std::string missing = tamberlane_host::resolvePluginApi(plugin.library, plugin);
+    if (!missing.empty()) {
+        ADD_FAILURE() << "the library does not export " << missing;
+    }
     return plugin;
 }
 

@@ -3,25 +3,13 @@
 #ifndef TAMBERLANE_TESTS_PLUGIN_H
 #define TAMBERLANE_TESTS_PLUGIN_H
 
-#include <tamberlane.h>
-
 #include <string>
+
+#include "host_library.h"
 
 namespace testhost {
 
-struct Plugin {
-    decltype(&::InitializePlugin) InitializePlugin;
-    decltype(&::ShutdownPlugin) ShutdownPlugin;
-    decltype(&::GetDriverName) GetDriverName;
-    decltype(&::GetRawGyroscopeData) GetRawGyroscopeData;
-    decltype(&::GetRawAccelerometerData) GetRawAccelerometerData;
-    decltype(&::IsRawIMUDataAvailable) IsRawIMUDataAvailable;
-    decltype(&::GetIMUSampleTimestamp) GetIMUSampleTimestamp;
-    decltype(&::GetCompleteIMUSampleData) GetCompleteIMUSampleData;
-    decltype(&::IsHeadsetConnected) IsHeadsetConnected;
-    decltype(&::IsTrackingValid) IsTrackingValid;
-    decltype(&::GetTrackingState) GetTrackingState;
-
+struct Plugin : tamberlane_host::PluginApi {
     void* library;
 };
 

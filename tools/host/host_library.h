@@ -1,0 +1,49 @@
+// What every host program of the project does first: load the library by
+// path and resolve its eleven exports by their plain names.
+#ifndef TAMBERLANE_HOST_LIBRARY_H
+#define TAMBERLANE_HOST_LIBRARY_H
+
+#include <tamberlane.h>
+
+#include <string>
+
+namespace tamberlane_host {
+
+struct PluginApi {
+    decltype(&::InitializePlugin) InitializePlugin;
+    decltype(&::ShutdownPlugin) ShutdownPlugin;
+    decltype(&::GetDriverName) GetDriverName;
+    decltype(&::GetRawGyroscopeData) GetRawGyroscopeData;
+    decltype(&::GetRawAccelerometerData) GetRawAccelerometerData;
+    decltype(&::IsRawIMUDataAvailable) IsRawIMUDataAvailable;
+    decltype(&::GetIMUSampleTimestamp) GetIMUSampleTimestamp;
+    decltype(&::GetCompleteIMUSampleData) GetCompleteIMUSampleData;
+    decltype(&::IsHeadsetConnected) IsHeadsetConnected;
+    decltype(&::IsTrackingValid) IsTrackingValid;
+    decltype(&::GetTrackingState) GetTrackingState;
+};
+
+// Fills `api` from a loaded library; returns the first export it could not
+// find, or "" when all eleven are there.
+std::string resolvePluginApi(void* library, PluginApi& api);
+
+// The folder holding the running executable, with a trailing separator.
+std::string executableFolder();
+
+// The library's file name on this platform, and where a host finds it by
+// default: next to the executable.
+const char* pluginFileName();
+inline std::string pluginBesideExecutable() {
+    return executableFolder() + pluginFileName();
+}
+
+// On Windows the library's own imports (openvr_api.dll) are looked up in
+// its folder, as for a plug-in kept in a folder of its own.
+void* openLibrary(const std::string& path);
+void* findSymbol(void* library, const char* name);
+void closeLibrary(void* library);
+std::string lastLoadError();
+
+}  // namespace tamberlane_host
+
+#endif

@@ -1,0 +1,55 @@
+// tamberlane-probe: shows what the Tamberlane library reports about the
+// headset, loading it exactly as a host program would.
+#include <csignal>
+#include <iostream>
+#include <string>
+
+#include "host_library.h"
+#include "probe.h"
+#include "probe_options.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int) {
+    stopRequested = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    probe::Options options;
+    std::string error;
+    if (!probe::parseOptions(argc, argv, options, error)) {
+        std::cerr << "tamberlane-probe: " << error << "\n\n" << probe::usage();
+        return probe::kUsage;
+    }
+    if (options.help) {
+        std::cout << probe::usage();
+        return probe::kSuccess;
+    }
+
+    const std::string path =
+        options.library.empty() ? tamberlane_host::pluginBesideExecutable() : options.library;
+    void* library = tamberlane_host::openLibrary(path);
+    if (library == nullptr) {
+        std::cerr << "tamberlane-probe: cannot load the library " << path << ": "
+                  << tamberlane_host::lastLoadError() << "\n";
+        return probe::kLibraryNotLoadable;
+    }
+    tamberlane_host::PluginApi api = {};
+    const std::string missing = tamberlane_host::resolvePluginApi(library, api);
+    if (!missing.empty()) {
+        std::cerr << "tamberlane-probe: " << path << " does not export " << missing
+                  << "; is it the Tamberlane library?\n";
+        tamberlane_host::closeLibrary(library);
+        return probe::kExportMissing;
+    }
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    const int code = probe::runProbe(options, path, api, std::cout, std::cerr, stopRequested);
+    tamberlane_host::closeLibrary(library);
+    return code;
+}

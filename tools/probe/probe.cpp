@@ -1,0 +1,103 @@
+#include "probe.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "sample_writer.h"
+#include "svg_plot.h"
+
+namespace probe {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Closes the session however the probe leaves: normal end, Ctrl-C or an
+// exception from the output streams.
+class Session {
+  public:
+    explicit Session(const tamberlane_host::PluginApi& api) : api_(api) {}
+    ~Session() { api_.ShutdownPlugin(); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+  private:
+    const tamberlane_host::PluginApi& api_;
+};
+
+Sample readSample(const tamberlane_host::PluginApi& api, double elapsed_s) {
+    Sample s = {};
+    s.elapsed_s = elapsed_s;
+    // Left alone by the library when no timestamp was delivered.
+    s.timestamp_s = std::numeric_limits<double>::quiet_NaN();
+    s.complete = api.GetCompleteIMUSampleData(
+        &s.timestamp_s, &s.gyroscope_rad_s[0], &s.gyroscope_rad_s[1], &s.gyroscope_rad_s[2],
+        &s.accelerometer_m_s2[0], &s.accelerometer_m_s2[1], &s.accelerometer_m_s2[2]);
+    return s;
+}
+
+}  // namespace
+
+int runProbe(const Options& options, const std::string& libraryPath,
+             const tamberlane_host::PluginApi& api, std::ostream& out, std::ostream& err,
+             const volatile std::sig_atomic_t& stop) {
+    if (!api.InitializePlugin()) {
+        api.ShutdownPlugin();
+        err << "tamberlane-probe: InitializePlugin failed; the library's reason is on the line "
+               "above.\n";
+        return kInitializeFailed;
+    }
+    Session session(api);
+
+    const std::unique_ptr<SampleWriter> writer = makeWriter(options.format, out, err);
+    Status status;
+    status.library = libraryPath;
+    status.driver = api.GetDriverName();
+    status.trackingState = api.GetTrackingState();
+    status.connected = api.IsHeadsetConnected();
+    status.rawImuAvailable = api.IsRawIMUDataAvailable();
+    writer->status(status);
+
+    std::vector<Sample> recorded;
+    const bool plotting = !options.plotPath.empty();
+    const Clock::time_point start = Clock::now();
+    const std::chrono::duration<double> period(1.0 / options.rate_hz);
+    Summary summary = {};
+    double lastElapsed = 0.0;
+    for (long i = 0; i < options.count && stop == 0; ++i) {
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(i)));
+        if (stop != 0) {
+            break;
+        }
+        lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const Sample s = readSample(api, lastElapsed);
+        writer->sample(s);
+        ++summary.samples;
+        summary.complete += s.complete ? 1 : 0;
+        if (plotting) {
+            recorded.push_back(s);
+        }
+    }
+    summary.duration_s = lastElapsed;
+    summary.rate_hz = summary.samples > 1 && lastElapsed > 0.0
+                          ? static_cast<double>(summary.samples - 1) / lastElapsed
+                          : 0.0;
+    writer->summary(summary);
+
+    if (plotting) {
+        std::ofstream file(options.plotPath, std::ios::binary);
+        file << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver);
+        file.close();
+        if (!file) {
+            err << "tamberlane-probe: cannot write the plot to " << options.plotPath << "\n";
+            return kPlotNotWritable;
+        }
+    }
+    return kSuccess;
+}
+
+}  // namespace probe

@@ -1,0 +1,27 @@
+// tamberlane-probe's command line.
+#ifndef TAMBERLANE_PROBE_OPTIONS_H
+#define TAMBERLANE_PROBE_OPTIONS_H
+
+#include <string>
+
+namespace probe {
+
+enum class Format { Table, Csv, Json };
+
+struct Options {
+    std::string library;  // empty: the library next to the probe
+    double rate_hz = 100.0;
+    long count = 100;
+    Format format = Format::Table;
+    std::string plotPath;  // empty: no plot
+    bool help = false;
+};
+
+// False with a message in `error` when the command line is not usable.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+const char* usage();
+
+}  // namespace probe
+
+#endif

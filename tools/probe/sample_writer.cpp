@@ -1,0 +1,203 @@
+#include "sample_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace probe {
+
+const char* describeTrackingState(int32_t state) {
+    switch (state) {
+        case 0:
+            return "no session";
+        case 1:
+            return "headset not connected";
+        case 2:
+            return "connected, pose not valid";
+        case 3:
+            return "connected, pose valid";
+        default:
+            return "unknown state";
+    }
+}
+
+namespace {
+
+// Names come from the runtime: keep control characters off the terminal.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        shown.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    }
+    return shown;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted.push_back('\\');
+            quoted.push_back(static_cast<char>(c));
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            quoted += escape;
+        } else {
+            quoted.push_back(static_cast<char>(c));
+        }
+    }
+    return quoted + "\"";
+}
+
+// Shortest text that reads back as the same float or double.
+std::string number(double value, int digits) {
+    if (!std::isfinite(value)) {
+        return "nan";
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
+std::string jsonNumber(double value, int digits) {
+    return std::isfinite(value) ? number(value, digits) : "null";
+}
+
+constexpr int kFloatDigits = 9;
+constexpr int kDoubleDigits = 17;
+
+class TableWriter : public SampleWriter {
+  public:
+    explicit TableWriter(std::ostream& out) : out_(out) {}
+
+    void status(const Status& s) override {
+        out_ << "Library:       " << printable(s.library) << "\n"
+             << "Driver:        " << printable(s.driver) << "\n"
+             << "Tracking:      " << s.trackingState << " ("
+             << describeTrackingState(s.trackingState) << ")\n"
+             << "Connected:     " << (s.connected ? "yes" : "no") << "\n"
+             << "Raw IMU data:  " << (s.rawImuAvailable ? "available" : "not available") << "\n\n";
+        char header[160];
+        std::snprintf(header, sizeof header, "%9s %12s %9s %9s %9s %9s %9s %9s  %s\n", "elapsed_s",
+                      "timestamp_s", "gyro_x", "gyro_y", "gyro_z", "accel_x", "accel_y", "accel_z",
+                      "complete");
+        out_ << header;
+        std::snprintf(header, sizeof header, "%9s %12s %29s %29s\n", "", "", "(rad/s)", "(m/s^2)");
+        out_ << header << std::flush;
+    }
+
+    void sample(const Sample& s) override {
+        char line[200];
+        char timestamp[24] = "-";
+        if (std::isfinite(s.timestamp_s)) {
+            std::snprintf(timestamp, sizeof timestamp, "%.4f", s.timestamp_s);
+        }
+        std::snprintf(line, sizeof line,
+                      "%9.3f %12s %+9.4f %+9.4f %+9.4f %+9.3f %+9.3f %+9.3f  %s\n", s.elapsed_s,
+                      timestamp, s.gyroscope_rad_s[0], s.gyroscope_rad_s[1], s.gyroscope_rad_s[2],
+                      s.accelerometer_m_s2[0], s.accelerometer_m_s2[1], s.accelerometer_m_s2[2],
+                      s.complete ? "yes" : "no");
+        out_ << line << std::flush;
+    }
+
+    void summary(const Summary& s) override {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "\n%ld samples in %.2f s (%.1f Hz achieved), %ld complete\n", s.samples,
+                      s.duration_s, s.rate_hz, s.complete);
+        out_ << line << std::flush;
+    }
+
+  private:
+    std::ostream& out_;
+};
+
+class CsvWriter : public SampleWriter {
+  public:
+    CsvWriter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    void status(const Status& s) override {
+        err_ << "driver: " << printable(s.driver) << "; tracking: " << s.trackingState << " ("
+             << describeTrackingState(s.trackingState)
+             << "); connected: " << (s.connected ? "yes" : "no")
+             << "; raw IMU data: " << (s.rawImuAvailable ? "available" : "not available") << "\n";
+        out_ << "elapsed_s,timestamp_s,gyro_x_rad_s,gyro_y_rad_s,gyro_z_rad_s,accel_x_m_s2,"
+                "accel_y_m_s2,accel_z_m_s2,complete\n";
+    }
+
+    void sample(const Sample& s) override {
+        out_ << number(s.elapsed_s, kFloatDigits) << ','
+             << (std::isfinite(s.timestamp_s) ? number(s.timestamp_s, kDoubleDigits) : "");
+        for (float v : s.gyroscope_rad_s) {
+            out_ << ',' << number(v, kFloatDigits);
+        }
+        for (float v : s.accelerometer_m_s2) {
+            out_ << ',' << number(v, kFloatDigits);
+        }
+        out_ << ',' << (s.complete ? "true" : "false") << '\n' << std::flush;
+    }
+
+    void summary(const Summary& s) override {
+        err_ << s.samples << " samples in " << number(s.duration_s, 4) << " s ("
+             << number(s.rate_hz, 4) << " Hz achieved), " << s.complete << " complete\n";
+    }
+
+  private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+class JsonWriter : public SampleWriter {
+  public:
+    explicit JsonWriter(std::ostream& out) : out_(out) {}
+
+    void status(const Status& s) override {
+        out_ << "{\"type\":\"status\",\"library\":" << jsonString(s.library)
+             << ",\"driver\":" << jsonString(s.driver) << ",\"tracking_state\":" << s.trackingState
+             << ",\"tracking\":" << jsonString(describeTrackingState(s.trackingState))
+             << ",\"connected\":" << (s.connected ? "true" : "false")
+             << ",\"raw_imu_available\":" << (s.rawImuAvailable ? "true" : "false") << "}\n"
+             << std::flush;
+    }
+
+    void sample(const Sample& s) override {
+        out_ << "{\"type\":\"sample\",\"elapsed_s\":" << jsonNumber(s.elapsed_s, kFloatDigits)
+             << ",\"timestamp_s\":" << jsonNumber(s.timestamp_s, kDoubleDigits)
+             << ",\"gyro_rad_s\":" << vector(s.gyroscope_rad_s)
+             << ",\"accel_m_s2\":" << vector(s.accelerometer_m_s2)
+             << ",\"complete\":" << (s.complete ? "true" : "false") << "}\n"
+             << std::flush;
+    }
+
+    void summary(const Summary& s) override {
+        out_ << "{\"type\":\"summary\",\"samples\":" << s.samples
+             << ",\"duration_s\":" << jsonNumber(s.duration_s, kDoubleDigits)
+             << ",\"rate_hz\":" << jsonNumber(s.rate_hz, kDoubleDigits)
+             << ",\"complete\":" << s.complete << "}\n"
+             << std::flush;
+    }
+
+  private:
+    static std::string vector(const float (&v)[3]) {
+        return "[" + jsonNumber(v[0], kFloatDigits) + "," + jsonNumber(v[1], kFloatDigits) + "," +
+               jsonNumber(v[2], kFloatDigits) + "]";
+    }
+
+    std::ostream& out_;
+};
+
+}  // namespace
+
+std::unique_ptr<SampleWriter> makeWriter(Format format, std::ostream& out, std::ostream& err) {
+    switch (format) {
+        case Format::Csv:
+            return std::make_unique<CsvWriter>(out, err);
+        case Format::Json:
+            return std::make_unique<JsonWriter>(out);
+        case Format::Table:
+            break;
+    }
+    return std::make_unique<TableWriter>(out);
+}
+
+}  // namespace probe

@@ -1,0 +1,27 @@
+// The probe's three output formats.
+#ifndef TAMBERLANE_PROBE_SAMPLE_WRITER_H
+#define TAMBERLANE_PROBE_SAMPLE_WRITER_H
+
+#include <memory>
+#include <ostream>
+
+#include "probe_options.h"
+#include "sample.h"
+
+namespace probe {
+
+class SampleWriter {
+  public:
+    virtual ~SampleWriter() = default;
+    virtual void status(const Status& status) = 0;
+    virtual void sample(const Sample& sample) = 0;
+    virtual void summary(const Summary& summary) = 0;
+};
+
+// `out` gets the data; `err` what a format has no room for (CSV's status
+// and summary).
+std::unique_ptr<SampleWriter> makeWriter(Format format, std::ostream& out, std::ostream& err);
+
+}  // namespace probe
+
+#endif
