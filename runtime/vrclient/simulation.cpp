@@ -20,13 +20,15 @@ constexpr const char* kVariantVariable = "TAMBERLANE_SIMULATED_HEADSET";
 constexpr int32_t kRunningOk = 200;
 constexpr int32_t kUninitialized = 1;
 
+constexpr int32_t kRawUniverse = 2;
+
 // Which sources the simulated headset offers; each variant leaves the
 // library one source chain to walk.
 struct Variant {
     const char* name;
     bool connected;
     bool poseValid;
-    bool posesDeliver;
+    bool rawUniversePoses;  // false: tracked, but nothing in the raw universe
     bool rawImu;
     bool ioBuffers;
 };
@@ -34,8 +36,8 @@ struct Variant {
 const Variant kVariants[] = {
     {"full", true, true, true, true, true},
     {"no-raw-imu", true, true, true, false, true},
-    {"io-buffers", true, false, false, false, true},
-    {"disconnected", false, false, false, false, false},
+    {"io-buffers", true, true, false, false, true},
+    {"disconnected", false, false, true, false, false},
     {"pose-invalid", true, false, true, false, true},
 };
 
@@ -105,14 +107,14 @@ bool simulationServesRawImu() { return currentVariant().rawImu; }
 
 bool simulatedHeadsetConnected() { return currentVariant().connected; }
 
-void simulatedPose(int32_t, PoseRecord& pose) {
+void simulatedPose(int32_t origin, PoseRecord& pose) {
     pose = PoseRecord{};
     const Variant& v = currentVariant();
-    if (!v.posesDeliver) {
+    if (!v.connected || (origin == kRawUniverse && !v.rawUniversePoses)) {
         pose.trackingResult = kUninitialized;
         return;
     }
-    // The simulator has one tracking space, so every origin sees the same pose.
+    // Seated, standing and raw universes share one origin in the simulator.
     const MotionState state = motionAt(sampleTime(currentSample()));
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {

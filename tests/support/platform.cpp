@@ -8,27 +8,37 @@
 
 namespace testhost {
 
-std::string runtimeFolder() { return executableFolder() + "runtime"; }
+std::string runtimeFolder() {
+    return executableFolder() + "runtime";
+}
 
 #if defined(_WIN32)
 
-std::string runtimeModulePath() { return runtimeFolder() + "\\bin\\vrclient_x64.dll"; }
+std::string runtimeModulePath() {
+    return runtimeFolder() + "\\bin\\vrclient_x64.dll";
+}
 
 void setEnvironment(const char* name, const std::string& value) {
     SetEnvironmentVariableA(name, value.c_str());
 }
 
-void unsetEnvironment(const char* name) { SetEnvironmentVariableA(name, nullptr); }
+void unsetEnvironment(const char* name) {
+    SetEnvironmentVariableA(name, nullptr);
+}
 
 #else
 
-std::string runtimeModulePath() { return runtimeFolder() + "/bin/linux64/vrclient.so"; }
+std::string runtimeModulePath() {
+    return runtimeFolder() + "/bin/linux64/vrclient.so";
+}
 
 void setEnvironment(const char* name, const std::string& value) {
     setenv(name, value.c_str(), 1);
 }
 
-void unsetEnvironment(const char* name) { unsetenv(name); }
+void unsetEnvironment(const char* name) {
+    unsetenv(name);
+}
 
 #endif
 

@@ -15,7 +15,9 @@ using tamberlane_host::findSymbol;
 using tamberlane_host::lastLoadError;
 using tamberlane_host::openLibrary;
 
-inline std::string pluginPath() { return tamberlane_host::pluginBesideExecutable(); }
+inline std::string pluginPath() {
+    return tamberlane_host::pluginBesideExecutable();
+}
 std::string runtimeFolder();
 std::string runtimeModulePath();
 

@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "plugin.h"
 #include "runtime_control.h"
+#include "stderr_capture.h"
 
 namespace testhost {
 
@@ -48,8 +49,9 @@ class PluginTest : public ::testing::Test {
         unloadPlugin(plugin);
     }
 
-    // Opens a session and forgets the calls it made.
+    // Opens a session and forgets the calls it made and what it said.
     void open() {
+        StderrCapture quiet;
         ASSERT_TRUE(plugin.InitializePlugin());
         runtime().ClearCallLog();
     }

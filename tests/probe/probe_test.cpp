@@ -1,0 +1,289 @@
+// tamberlane-probe's work, run in-process against scripted scenarios: what
+// it prints in each format, its plot, its exit codes and that it always
+// closes the session.
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json_value.h"
+#include "plugin_test.h"
+#include "probe.h"
+#include "probe_options.h"
+#include "scenario.h"
+#include "svg_plot.h"
+
+namespace testhost {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> result;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) {
+        result.push_back(field);
+    }
+    if (!line.empty() && line.back() == ',') {
+        result.emplace_back();
+    }
+    return result;
+}
+
+class Probe : public PluginTest {
+  protected:
+    int run(probe::Format format, long count, const std::string& plot = "") {
+        probe::Options options;
+        options.format = format;
+        options.count = count;
+        options.rate_hz = 1000.0;
+        options.plotPath = plot;
+        return probe::runProbe(options, "the library", plugin, out, err, stop);
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+    volatile std::sig_atomic_t stop = 0;
+};
+
+TEST_F(Probe, CsvCarriesTheRawInterfacesValuesExactly) {
+    rt().SetRawImuServed(true, 0);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.125f, -0.1f, 3.25f)});
+    scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(1.5f, -9.7f, 0.3f)});
+    scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, {delivers(0, 0, 0, 42.001)});
+
+    ASSERT_EQ(run(probe::Format::Csv, 3), probe::kSuccess);
+    const std::vector<std::string> rows = lines(out.str());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0],
+              "elapsed_s,timestamp_s,gyro_x_rad_s,gyro_y_rad_s,gyro_z_rad_s,accel_x_m_s2,"
+              "accel_y_m_s2,accel_z_m_s2,complete");
+    const float expected[6] = {0.125f, -0.1f, 3.25f, 1.5f, -9.7f, 0.3f};
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string> f = fields(rows[r]);
+        ASSERT_EQ(f.size(), 9u) << rows[r];
+        EXPECT_EQ(std::strtod(f[1].c_str(), nullptr), 42.001);
+        for (int axis = 0; axis < 6; ++axis) {
+            EXPECT_EQ(bitsOf(std::strtof(f[2 + axis].c_str(), nullptr)), bitsOf(expected[axis]))
+                << rows[r];
+        }
+        EXPECT_EQ(f[8], "true");
+    }
+    EXPECT_NE(err.str().find("driver: tamberlane_scripted; tracking: 3 (connected, pose valid)"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("3 samples in"), std::string::npos);
+    EXPECT_NE(err.str().find("3 complete"), std::string::npos);
+}
+
+TEST_F(Probe, JsonLinesParseAndCarryThePoseFallback) {
+    rt().SetHeadset(true, true);
+    rt().SetAngularVelocity(0.25f, -0.5f, 1.0f);
+    rt().SetIoBufferServed(false);
+    rt().setName(std::string("say \"hi\"\\\n") + '\0');
+
+    ASSERT_EQ(run(probe::Format::Json, 2), probe::kSuccess);
+    const std::vector<std::string> rows = lines(out.str());
+    ASSERT_EQ(rows.size(), 4u);
+    std::vector<JsonValue> values(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_TRUE(parseJson(rows[i], values[i])) << rows[i];
+    }
+    const JsonValue& status = values[0];
+    EXPECT_EQ(status["type"].text, "status");
+    EXPECT_EQ(status["driver"].text, "say \"hi\"\\\n");
+    EXPECT_EQ(status["tracking_state"].number, 3);
+    EXPECT_TRUE(status["connected"].boolean);
+    EXPECT_FALSE(status["raw_imu_available"].boolean);
+    for (size_t i = 1; i < 3; ++i) {
+        const JsonValue& sample = values[i];
+        EXPECT_EQ(sample["type"].text, "sample");
+        EXPECT_EQ(sample["timestamp_s"].kind, JsonValue::Kind::Null);
+        EXPECT_FALSE(sample["complete"].boolean);
+        ASSERT_EQ(sample["gyro_rad_s"].items.size(), 3u);
+        ASSERT_EQ(sample["accel_m_s2"].items.size(), 3u);
+        EXPECT_EQ(sample["gyro_rad_s"].items[1].number, -0.5);
+        EXPECT_EQ(bitsOf(std::strtof(sample["accel_m_s2"].items[1].text.c_str(), nullptr)),
+                  0xC11CF5C3u);
+    }
+    EXPECT_EQ(values[3]["type"].text, "summary");
+    EXPECT_EQ(values[3]["samples"].number, 2);
+    EXPECT_EQ(values[3]["complete"].number, 0);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Probe, TableShowsTheStatusInWords) {
+    rt().SetHeadset(false, false);
+    rt().SetIoBufferServed(false);
+    ASSERT_EQ(run(probe::Format::Table, 2), probe::kSuccess);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("Driver:        tamberlane_scripted\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Tracking:      1 (headset not connected)\n"), std::string::npos);
+    EXPECT_NE(text.find("Connected:     no\n"), std::string::npos);
+    EXPECT_NE(text.find("Raw IMU data:  not available\n"), std::string::npos);
+    const std::regex zeroRow(
+        R"(\n +[0-9.]+ +- +\+0\.0000 +\+0\.0000 +\+0\.0000 +\+0\.000 +\+0\.000 +\+0\.000  no\n)");
+    EXPECT_TRUE(std::regex_search(text, zeroRow)) << text;
+    EXPECT_NE(text.find("2 samples in"), std::string::npos);
+}
+
+TEST_F(Probe, AFailedOpenShowsTheLibrarysLineAndExitsWithItsCode) {
+    rt().SetInitError(108);
+    StderrCapture processStderr;
+    EXPECT_EQ(run(probe::Format::Table, 2), probe::kInitializeFailed);
+    EXPECT_EQ(processStderr.text(), "Failed to initialize OpenVR: 108\n");
+    EXPECT_NE(err.str().find("InitializePlugin failed"), std::string::npos);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(Probe, AStopRequestEndsTheStreamAndClosesTheSession) {
+    stop = 1;
+    EXPECT_EQ(run(probe::Format::Json, 1000), probe::kSuccess);
+    const Calls asked = calls();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "Cleanup()");
+    EXPECT_NE(out.str().find("{\"type\":\"summary\",\"samples\":0,"), std::string::npos);
+}
+
+// Tags balance, attributes are quoted, and no raw '<' or '&' is left in text.
+bool wellFormedXml(const std::string& xml, std::string& problem) {
+    std::vector<std::string> open;
+    size_t at = xml.find("?>");
+    if (xml.rfind("<?xml", 0) != 0 || at == std::string::npos) {
+        problem = "no XML declaration";
+        return false;
+    }
+    for (at += 2; (at = xml.find_first_of("<&", at)) != std::string::npos;) {
+        if (xml[at] == '&') {
+            const size_t end = xml.find(';', at);
+            const std::string entity = xml.substr(at, end - at + 1);
+            if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;") {
+                problem = "bad entity " + entity;
+                return false;
+            }
+            at = end;
+            continue;
+        }
+        const size_t end = xml.find('>', at);
+        if (end == std::string::npos) {
+            problem = "unclosed tag";
+            return false;
+        }
+        const std::string tag = xml.substr(at + 1, end - at - 1);
+        if (tag.find('<') != std::string::npos) {
+            problem = "'<' inside a tag";
+            return false;
+        }
+        const std::string name = tag.substr(tag[0] == '/' ? 1 : 0,
+                                            tag.find_first_of(" />", 1) - (tag[0] == '/' ? 1 : 0));
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != name) {
+                problem = "</" + name + "> closes " + (open.empty() ? "nothing" : open.back());
+                return false;
+            }
+            open.pop_back();
+        } else if (tag.back() != '/') {
+            open.push_back(name);
+        }
+        at = end;
+    }
+    if (!open.empty()) {
+        problem = "<" + open.back() + "> never closed";
+        return false;
+    }
+    return true;
+}
+
+TEST_F(Probe, PlotIsWellFormedSvgWithTheSixSeries) {
+    rt().SetRawImuServed(true, 0);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(1, 2, 3), delivers(-1, -2, -3)});
+    scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0, -9.8f, 0), delivers(1, -9, 1)});
+    rt().setName(std::string("<b>&co") + '\0');
+    const std::string path = executableFolder() + "probe-plot.svg";
+    ASSERT_EQ(run(probe::Format::Csv, 5, path), probe::kSuccess);
+
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string svg = content.str();
+    std::string problem;
+    EXPECT_TRUE(wellFormedXml(svg, problem)) << problem;
+    EXPECT_NE(svg.find("Tamberlane IMU samples: &lt;b&gt;&amp;co"), std::string::npos);
+    for (const char* id : {"gyro_x", "gyro_y", "gyro_z", "accel_x", "accel_y", "accel_z"}) {
+        const std::regex series(std::string("id=\"") + id + "\"[^>]* points=\"([^\"]*)\"");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(svg, match, series)) << id;
+        const std::string points = match[1];
+        EXPECT_EQ(std::count(points.begin(), points.end(), ','), 5) << id << ": one point a sample";
+    }
+    for (const char* label :
+         {"gyroscope (rad/s)", "accelerometer (m/s\xC2\xB2)", "elapsed time (s)"}) {
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(Probe, AnUnwritablePlotIsReportedAfterTheSamples) {
+    const std::string path = executableFolder() + "no-such-folder/plot.svg";
+    EXPECT_EQ(run(probe::Format::Csv, 1, path), probe::kPlotNotWritable);
+    EXPECT_NE(err.str().find("cannot write the plot"), std::string::npos);
+    EXPECT_EQ(lines(out.str()).size(), 2u);
+}
+
+TEST(ProbePlot, EmptyAndFlatRecordingsStillDrawAChart) {
+    std::string problem;
+    EXPECT_TRUE(wellFormedXml(probe::renderSvgPlot({}, "empty"), problem)) << problem;
+    probe::Sample flat = {};
+    EXPECT_TRUE(wellFormedXml(probe::renderSvgPlot({flat, flat}, "flat"), problem)) << problem;
+}
+
+struct OptionsCase {
+    const char* what;
+    std::vector<const char*> arguments;
+    bool accepted;
+};
+
+class ProbeOptions : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ProbeOptions, AreCheckedBeforeAnythingRuns) {
+    std::vector<const char*> argv = {"tamberlane-probe"};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    probe::Options options;
+    std::string error;
+    EXPECT_EQ(probe::parseOptions(static_cast<int>(argv.size()), argv.data(), options, error),
+              GetParam().accepted)
+        << error;
+    EXPECT_EQ(error.empty(), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ProbeOptions,
+    ::testing::Values(OptionsCase{"Nothing", {}, true},
+                      OptionsCase{"Everything",
+                                  {"--library", "x.so", "--rate", "250.5", "--count", "7",
+                                   "--format", "json", "--plot", "p.svg"},
+                                  true},
+                      OptionsCase{"Help", {"--help"}, true},
+                      OptionsCase{"UnknownOption", {"--fast"}, false},
+                      OptionsCase{"MissingValue", {"--count"}, false},
+                      OptionsCase{"ZeroRate", {"--rate", "0"}, false},
+                      OptionsCase{"RateNotANumber", {"--rate", "fast"}, false},
+                      OptionsCase{"RateTooHigh", {"--rate", "1e6"}, false},
+                      OptionsCase{"FractionalCount", {"--count", "2.5"}, false},
+                      OptionsCase{"NegativeCount", {"--count", "-3"}, false},
+                      OptionsCase{"UnknownFormat", {"--format", "xml"}, false}),
+    CaseName());
+
+}  // namespace
+}  // namespace testhost

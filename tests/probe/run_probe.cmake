@@ -1,0 +1,29 @@
+# Runs tamberlane-probe as its own process, as a user would, and checks its
+# exit code and what it printed.
+#   -DPROBE=path [-DEMULATOR=wine] -DRUNTIME=folder for VR_OVERRIDE
+#   -DARGUMENTS=a|b|c  -DVARIANT=name  -DEXPECT_CODE=n
+#   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex
+string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+
+set(runtime "${RUNTIME}")
+if(EMULATOR)
+    # Wine sees the Linux file system as drive Z:.
+    string(REPLACE "/" "\\" runtime "Z:${RUNTIME}")
+endif()
+set(ENV{VR_OVERRIDE} "${runtime}")
+set(ENV{VR_CONFIG_PATH} "${runtime}")
+set(ENV{VR_LOG_PATH} "${runtime}")
+set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${VARIANT}")
+
+execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(report "exit code ${code}\n--- standard output\n${out}\n--- standard error\n${err}")
+if(NOT code EQUAL EXPECT_CODE)
+    message(FATAL_ERROR "expected exit code ${EXPECT_CODE}; ${report}")
+endif()
+if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
+    message(FATAL_ERROR "standard output does not match '${EXPECT_OUT}'; ${report}")
+endif()
+if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
+    message(FATAL_ERROR "standard error does not match '${EXPECT_ERR}'; ${report}")
+endif()
