@@ -1,0 +1,173 @@
+// C# bindings for the Tamberlane library, for Unity and .NET hosts.
+//
+// TamberlaneNative mirrors the eleven exports one to one. Headset, ImuSample
+// and TrackingState are the idiomatic layer on top.
+//
+// Every bool result is a one-byte C bool: the default marshalling reads four
+// bytes and would turn a false result into true whenever the upper bytes of
+// the return register happen to be non-zero.
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace Tamberlane
+{
+    public static class TamberlaneNative
+    {
+        // "tamberlane" resolves to tamberlane.dll on Windows and to
+        // libtamberlane.so on Linux (Mono and .NET both add the prefix and
+        // suffix).
+        public const string Library = "tamberlane";
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool InitializePlugin();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern void ShutdownPlugin();
+
+        // The characters belong to the library: the result is an IntPtr so
+        // that the marshaller never frees them. Use DriverName() for a string.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern IntPtr GetDriverName();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetRawGyroscopeData(out float x, out float y, out float z);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetRawAccelerometerData(out float x, out float y, out float z);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsRawIMUDataAvailable();
+
+        // The library leaves the timestamp alone when none was delivered, so
+        // it is `ref`: the caller's value then survives.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetIMUSampleTimestamp(ref double timestampSeconds);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetCompleteIMUSampleData(ref double timestampSeconds,
+            out float gyroX, out float gyroY, out float gyroZ,
+            out float accelX, out float accelY, out float accelZ);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsHeadsetConnected();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsTrackingValid();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern int GetTrackingState();
+
+        // The tracking-system name as a managed string (UTF-8).
+        public static string DriverName()
+        {
+            IntPtr text = GetDriverName();
+            if (text == IntPtr.Zero)
+            {
+                return string.Empty;
+            }
+            int length = 0;
+            while (Marshal.ReadByte(text, length) != 0)
+            {
+                length++;
+            }
+            byte[] bytes = new byte[length];
+            Marshal.Copy(text, bytes, 0, length);
+            return Encoding.UTF8.GetString(bytes);
+        }
+    }
+
+    public enum TrackingState
+    {
+        NoSession = 0,
+        Disconnected = 1,
+        PoseInvalid = 2,
+        Tracked = 3,
+    }
+
+    // One IMU sample: gyroscope in rad/s, accelerometer in m/s^2.
+    public struct ImuSample
+    {
+        // Seconds, from the runtime; NaN when it delivered no timestamp.
+        public double TimestampSeconds;
+        public float GyroX, GyroY, GyroZ;
+        public float AccelX, AccelY, AccelZ;
+        // True when gyroscope, accelerometer and timestamp all came from the
+        // raw IMU interface.
+        public bool Complete;
+    }
+
+    // An open runtime session; disposing it closes the session.
+    public sealed class Headset : IDisposable
+    {
+        private bool open;
+
+        private Headset()
+        {
+            open = true;
+        }
+
+        // Opens a session, or throws when the runtime cannot be reached (the
+        // library writes the runtime's error code to standard error).
+        public static Headset Open()
+        {
+            if (!TamberlaneNative.InitializePlugin())
+            {
+                throw new InvalidOperationException("Tamberlane could not open an OpenVR session");
+            }
+            return new Headset();
+        }
+
+        public string DriverName
+        {
+            get { return TamberlaneNative.DriverName(); }
+        }
+
+        public TrackingState TrackingState
+        {
+            get { return (TrackingState)TamberlaneNative.GetTrackingState(); }
+        }
+
+        public bool IsConnected
+        {
+            get { return TamberlaneNative.IsHeadsetConnected(); }
+        }
+
+        public bool IsTrackingValid
+        {
+            get { return TamberlaneNative.IsTrackingValid(); }
+        }
+
+        public bool IsRawImuDataAvailable
+        {
+            get { return TamberlaneNative.IsRawIMUDataAvailable(); }
+        }
+
+        public ImuSample ReadSample()
+        {
+            ImuSample sample = new ImuSample();
+            sample.TimestampSeconds = double.NaN;
+            sample.Complete = TamberlaneNative.GetCompleteIMUSampleData(
+                ref sample.TimestampSeconds, out sample.GyroX, out sample.GyroY, out sample.GyroZ,
+                out sample.AccelX, out sample.AccelY, out sample.AccelZ);
+            return sample;
+        }
+
+        public void Dispose()
+        {
+            if (open)
+            {
+                TamberlaneNative.ShutdownPlugin();
+                open = false;
+            }
+        }
+    }
+}

@@ -1,0 +1,149 @@
+// Drives the C# bindings against libtamberlane.so and the project's scripted
+// runtime: every export, and the bool results on paths where the library
+// answers false, which a four-byte marshalling would misread.
+using System;
+using System.Collections.Generic;
+using System.Runtime.InteropServices;
+using Tamberlane;
+
+static class Runtime
+{
+    // The very module openvr_api loads: the dynamic loader hands back the
+    // same copy for the same file.
+    const string Module = "vrclient.so";
+
+    [StructLayout(LayoutKind.Sequential)]
+    public struct ImuAnswer
+    {
+        [MarshalAs(UnmanagedType.U1)] public bool Delivers;
+        public float X, Y, Z;
+        public double TimestampSeconds;
+    }
+
+    public const int Gyroscope = 0, Accelerometer = 1, Timestamp = 2;
+
+    [DllImport(Module)] public static extern void TamberlaneRuntime_Reset();
+    [DllImport(Module)]
+    public static extern void TamberlaneRuntime_SetRawImuServed([MarshalAs(UnmanagedType.U1)] bool served, int error);
+    [DllImport(Module)]
+    public static extern void TamberlaneRuntime_SetHeadset([MarshalAs(UnmanagedType.U1)] bool connected,
+                                                           [MarshalAs(UnmanagedType.U1)] bool poseValid);
+    [DllImport(Module)]
+    public static extern void TamberlaneRuntime_SetIoBufferServed([MarshalAs(UnmanagedType.U1)] bool served);
+    [DllImport(Module)]
+    public static extern void TamberlaneRuntime_ScriptRawImu(int operation, ImuAnswer[] answers, uint count);
+
+    public static void Script(int operation, float x, float y, float z, double t = 0)
+    {
+        ImuAnswer[] answers = { new ImuAnswer { Delivers = true, X = x, Y = y, Z = z, TimestampSeconds = t } };
+        TamberlaneRuntime_ScriptRawImu(operation, answers, 1);
+    }
+}
+
+static class BindingTests
+{
+    static readonly List<string> failures = new List<string>();
+
+    static void Check(bool condition, string what)
+    {
+        if (!condition)
+        {
+            failures.Add(what);
+        }
+    }
+
+    static void BeforeAnySession()
+    {
+        Runtime.TamberlaneRuntime_Reset();
+        Check(TamberlaneNative.DriverName() == "Unknown", "driver name before any session");
+        Check(!TamberlaneNative.IsHeadsetConnected(), "IsHeadsetConnected while closed");
+        Check(!TamberlaneNative.IsTrackingValid(), "IsTrackingValid while closed");
+        Check(!TamberlaneNative.IsRawIMUDataAvailable(), "IsRawIMUDataAvailable while closed");
+        Check(TamberlaneNative.GetTrackingState() == 0, "GetTrackingState while closed");
+        float x, y, z;
+        Check(!TamberlaneNative.GetRawGyroscopeData(out x, out y, out z), "gyroscope while closed");
+        Check(!TamberlaneNative.GetRawAccelerometerData(out x, out y, out z), "accelerometer while closed");
+        double t = -7.0;
+        Check(!TamberlaneNative.GetIMUSampleTimestamp(ref t) && t == -7.0, "timestamp while closed");
+    }
+
+    static void WithTheRawInterface()
+    {
+        Runtime.TamberlaneRuntime_Reset();
+        Runtime.TamberlaneRuntime_SetRawImuServed(true, 0);
+        Runtime.TamberlaneRuntime_SetHeadset(true, false);
+        Runtime.Script(Runtime.Gyroscope, 0.5f, -0.25f, 2.0f);
+        Runtime.Script(Runtime.Accelerometer, 0.0f, -9.5f, 1.0f);
+        Runtime.Script(Runtime.Timestamp, 0, 0, 0, 3.25);
+        using (Headset headset = Headset.Open())
+        {
+            Check(headset.DriverName == "tamberlane_scripted", "driver name " + headset.DriverName);
+            Check(headset.IsConnected, "IsHeadsetConnected");
+            Check(!headset.IsTrackingValid, "IsTrackingValid false for an invalid pose");
+            Check(headset.TrackingState == TrackingState.PoseInvalid, "tracking state " + headset.TrackingState);
+            Check(headset.IsRawImuDataAvailable, "IsRawIMUDataAvailable");
+
+            ImuSample s = headset.ReadSample();
+            Check(s.Complete, "complete sample");
+            Check(s.TimestampSeconds == 3.25, "sample timestamp " + s.TimestampSeconds);
+            Check(s.GyroX == 0.5f && s.GyroY == -0.25f && s.GyroZ == 2.0f, "sample gyroscope");
+            Check(s.AccelX == 0.0f && s.AccelY == -9.5f && s.AccelZ == 1.0f, "sample accelerometer");
+
+            float x, y, z;
+            Check(TamberlaneNative.GetRawGyroscopeData(out x, out y, out z) && y == -0.25f, "gyroscope");
+            Check(TamberlaneNative.GetRawAccelerometerData(out x, out y, out z) && y == -9.5f, "accelerometer");
+            double t = 0;
+            Check(TamberlaneNative.GetIMUSampleTimestamp(ref t) && t == 3.25, "timestamp");
+        }
+        Check(TamberlaneNative.GetTrackingState() == 0, "closed again after Dispose");
+    }
+
+    static void WithoutAnySource()
+    {
+        Runtime.TamberlaneRuntime_Reset();
+        Runtime.TamberlaneRuntime_SetHeadset(false, false);
+        Runtime.TamberlaneRuntime_SetIoBufferServed(false);
+        using (Headset headset = Headset.Open())
+        {
+            Check(!headset.IsConnected, "IsHeadsetConnected false when disconnected");
+            Check(!headset.IsRawImuDataAvailable, "IsRawIMUDataAvailable false without sources");
+            Check(headset.TrackingState == TrackingState.Disconnected, "tracking state disconnected");
+            ImuSample s = headset.ReadSample();
+            Check(!s.Complete, "GetCompleteIMUSampleData false without the raw interface");
+            Check(double.IsNaN(s.TimestampSeconds), "no timestamp written");
+            Check(s.GyroX == 0 && s.GyroY == 0 && s.GyroZ == 0 && s.AccelY == 0, "zeros");
+            double t = -7.0;
+            Check(!TamberlaneNative.GetIMUSampleTimestamp(ref t) && t == -7.0, "no timestamp");
+        }
+    }
+
+    static void OpeningFails()
+    {
+        Runtime.TamberlaneRuntime_Reset();
+        string saved = Environment.GetEnvironmentVariable("VR_OVERRIDE");
+        Environment.SetEnvironmentVariable("VR_OVERRIDE", saved + "-missing");
+        try
+        {
+            Headset.Open().Dispose();
+            Check(false, "Headset.Open throws when the runtime is missing");
+        }
+        catch (InvalidOperationException)
+        {
+        }
+        Environment.SetEnvironmentVariable("VR_OVERRIDE", saved);
+    }
+
+    public static int Main()
+    {
+        BeforeAnySession();
+        WithTheRawInterface();
+        WithoutAnySource();
+        OpeningFails();
+        foreach (string failure in failures)
+        {
+            Console.Error.WriteLine("FAILED: " + failure);
+        }
+        Console.WriteLine(failures.Count == 0 ? "C# bindings: all checks passed" : "C# bindings: failures");
+        return failures.Count == 0 ? 0 : 1;
+    }
+}

@@ -1,0 +1,172 @@
+"""Python bindings for the Tamberlane library (ctypes, standard library only).
+
+    import tamberlane
+    with tamberlane.Headset() as headset:
+        print(headset.driver_name, headset.tracking_state)
+        print(headset.read_sample())
+
+The library is looked up in TAMBERLANE_LIBRARY (a file path) when it is set,
+else next to this module, else by the system's usual search.
+"""
+
+import ctypes
+import enum
+import math
+import os
+import sys
+from dataclasses import dataclass
+
+__all__ = ["Headset", "ImuSample", "TrackingState", "TamberlaneError", "load_library"]
+
+
+class TamberlaneError(RuntimeError):
+    """The library could not be loaded or could not open a session."""
+
+
+class TrackingState(enum.IntEnum):
+    NO_SESSION = 0
+    DISCONNECTED = 1
+    POSE_INVALID = 2
+    TRACKED = 3
+
+
+@dataclass(frozen=True)
+class ImuSample:
+    """One IMU sample: gyroscope in rad/s, accelerometer in m/s^2."""
+
+    timestamp_s: float  # NaN when the runtime delivered no timestamp
+    gyro_rad_s: tuple
+    accel_m_s2: tuple
+    complete: bool
+
+
+def _library_name():
+    if sys.platform == "win32":
+        return "tamberlane.dll"
+    return "libtamberlane.so"
+
+
+def _declare(library):
+    c_bool, c_float_p = ctypes.c_bool, ctypes.POINTER(ctypes.c_float)
+    c_double_p = ctypes.POINTER(ctypes.c_double)
+    signatures = {
+        "InitializePlugin": (c_bool, []),
+        "ShutdownPlugin": (None, []),
+        "GetDriverName": (ctypes.c_char_p, []),
+        "GetRawGyroscopeData": (c_bool, [c_float_p] * 3),
+        "GetRawAccelerometerData": (c_bool, [c_float_p] * 3),
+        "IsRawIMUDataAvailable": (c_bool, []),
+        "GetIMUSampleTimestamp": (c_bool, [c_double_p]),
+        "GetCompleteIMUSampleData": (c_bool, [c_double_p] + [c_float_p] * 6),
+        "IsHeadsetConnected": (c_bool, []),
+        "IsTrackingValid": (c_bool, []),
+        "GetTrackingState": (ctypes.c_int32, []),
+    }
+    for name, (result, arguments) in signatures.items():
+        try:
+            function = getattr(library, name)
+        except AttributeError as error:
+            raise TamberlaneError(f"{library._name} does not export {name}") from error
+        function.restype = result
+        function.argtypes = arguments
+    return library
+
+
+def load_library(path=None):
+    """Loads the library and declares its eleven exports.
+
+    `path` (or TAMBERLANE_LIBRARY) names the file; otherwise the library next
+    to this module is used when present, else the system search.
+    """
+    candidates = []
+    if path:
+        candidates.append(path)
+    elif os.environ.get("TAMBERLANE_LIBRARY"):
+        candidates.append(os.environ["TAMBERLANE_LIBRARY"])
+    else:
+        beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), _library_name())
+        if os.path.exists(beside):
+            candidates.append(beside)
+        candidates.append(_library_name())
+    errors = []
+    for candidate in candidates:
+        try:
+            return _declare(ctypes.CDLL(candidate))
+        except OSError as error:
+            errors.append(f"{candidate}: {error}")
+    raise TamberlaneError("cannot load the Tamberlane library (" + "; ".join(errors) + ")")
+
+
+class Headset:
+    """An OpenVR session through Tamberlane; use it as a context manager."""
+
+    def __init__(self, library=None):
+        self._lib = library if library is not None else load_library()
+        self._open = False
+
+    def open(self):
+        if not self._lib.InitializePlugin():
+            raise TamberlaneError(
+                "Tamberlane could not open an OpenVR session "
+                "(the library wrote the runtime's error code to standard error)")
+        self._open = True
+        return self
+
+    def close(self):
+        if self._open:
+            self._lib.ShutdownPlugin()
+            self._open = False
+
+    def __enter__(self):
+        return self.open()
+
+    def __exit__(self, *exception):
+        self.close()
+
+    @property
+    def driver_name(self):
+        return self._lib.GetDriverName().decode("utf-8", errors="replace")
+
+    @property
+    def tracking_state(self):
+        return TrackingState(self._lib.GetTrackingState())
+
+    @property
+    def connected(self):
+        return bool(self._lib.IsHeadsetConnected())
+
+    @property
+    def tracking_valid(self):
+        return bool(self._lib.IsTrackingValid())
+
+    @property
+    def raw_imu_available(self):
+        return bool(self._lib.IsRawIMUDataAvailable())
+
+    def read_sample(self):
+        t = ctypes.c_double(math.nan)
+        values = [ctypes.c_float(0.0) for _ in range(6)]
+        complete = self._lib.GetCompleteIMUSampleData(ctypes.byref(t),
+                                                      *(ctypes.byref(v) for v in values))
+        numbers = tuple(v.value for v in values)
+        return ImuSample(t.value, numbers[:3], numbers[3:], bool(complete))
+
+    def gyroscope(self):
+        """(x, y, z) in rad/s, or None when no session is usable."""
+        return self._vector(self._lib.GetRawGyroscopeData)
+
+    def accelerometer(self):
+        """(x, y, z) in m/s^2, or None when no session is usable."""
+        return self._vector(self._lib.GetRawAccelerometerData)
+
+    def timestamp(self):
+        """Seconds, or None when the runtime delivered no timestamp."""
+        t = ctypes.c_double(0.0)
+        return t.value if self._lib.GetIMUSampleTimestamp(ctypes.byref(t)) else None
+
+    @staticmethod
+    def _vector(function):
+        values = [ctypes.c_float(0.0) for _ in range(3)]
+        if not function(*(ctypes.byref(v) for v in values)):
+            return None
+        return tuple(v.value for v in values)

@@ -1,0 +1,96 @@
+"""Drives the Python bindings against the library and the scripted runtime."""
+
+import ctypes
+import math
+import os
+import subprocess
+import sys
+import unittest
+
+import tamberlane
+
+RUNTIME = ctypes.CDLL(os.environ["TAMBERLANE_RUNTIME_MODULE"])
+
+
+class ImuAnswer(ctypes.Structure):
+    _fields_ = [("delivers", ctypes.c_bool), ("x", ctypes.c_float), ("y", ctypes.c_float),
+                ("z", ctypes.c_float), ("timestamp_s", ctypes.c_double)]
+
+
+GYROSCOPE, ACCELEROMETER, TIMESTAMP = 0, 1, 2
+
+
+def script(operation, x, y, z, t=0.0):
+    answers = (ImuAnswer * 1)(ImuAnswer(True, x, y, z, t))
+    RUNTIME.TamberlaneRuntime_ScriptRawImu(operation, answers, 1)
+
+
+class Bindings(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.library = tamberlane.load_library()
+
+    def setUp(self):
+        RUNTIME.TamberlaneRuntime_Reset()
+
+    def test_a_closed_session_answers_false_everywhere(self):
+        headset = tamberlane.Headset(self.library)
+        self.assertEqual(headset.tracking_state, tamberlane.TrackingState.NO_SESSION)
+        self.assertFalse(headset.connected)
+        self.assertFalse(headset.tracking_valid)
+        self.assertFalse(headset.raw_imu_available)
+        self.assertIsNone(headset.gyroscope())
+        self.assertIsNone(headset.accelerometer())
+        self.assertIsNone(headset.timestamp())
+        self.assertFalse(headset.read_sample().complete)
+
+    def test_samples_from_the_raw_interface(self):
+        RUNTIME.TamberlaneRuntime_SetRawImuServed(ctypes.c_bool(True), 0)
+        RUNTIME.TamberlaneRuntime_SetHeadset(ctypes.c_bool(True), ctypes.c_bool(False))
+        script(GYROSCOPE, 0.5, -0.25, 2.0)
+        script(ACCELEROMETER, 0.0, -9.5, 1.0)
+        script(TIMESTAMP, 0, 0, 0, 3.25)
+        with tamberlane.Headset(self.library) as headset:
+            self.assertEqual(headset.driver_name, "tamberlane_scripted")
+            self.assertEqual(headset.tracking_state, tamberlane.TrackingState.POSE_INVALID)
+            self.assertTrue(headset.connected)
+            self.assertFalse(headset.tracking_valid)
+            self.assertTrue(headset.raw_imu_available)
+            self.assertEqual(headset.read_sample(),
+                             tamberlane.ImuSample(3.25, (0.5, -0.25, 2.0), (0.0, -9.5, 1.0), True))
+            self.assertEqual(headset.gyroscope(), (0.5, -0.25, 2.0))
+            self.assertEqual(headset.accelerometer(), (0.0, -9.5, 1.0))
+            self.assertEqual(headset.timestamp(), 3.25)
+        self.assertEqual(tamberlane.Headset(self.library).tracking_state,
+                         tamberlane.TrackingState.NO_SESSION)
+
+    def test_the_pose_fallback_is_never_complete(self):
+        RUNTIME.TamberlaneRuntime_SetHeadset(ctypes.c_bool(True), ctypes.c_bool(True))
+        with tamberlane.Headset(self.library) as headset:
+            sample = headset.read_sample()
+            self.assertFalse(sample.complete)
+            self.assertTrue(math.isnan(sample.timestamp_s))
+            self.assertEqual(sample.accel_m_s2, (0.0, ctypes.c_float(-9.81).value, 0.0))
+            self.assertIsNone(headset.timestamp())
+
+    def test_a_failed_open_raises(self):
+        RUNTIME.TamberlaneRuntime_SetInitError(108)
+        with self.assertRaises(tamberlane.TamberlaneError):
+            with tamberlane.Headset(self.library):
+                pass
+
+    def test_a_missing_library_raises(self):
+        with self.assertRaises(tamberlane.TamberlaneError):
+            tamberlane.load_library(os.path.join(os.path.dirname(__file__), "no-such-library"))
+
+    def test_the_readme_example_runs(self):
+        example = os.path.join(os.path.dirname(os.path.abspath(tamberlane.__file__)), "example.py")
+        result = subprocess.run([sys.executable, example], capture_output=True, text=True,
+                                check=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("Driver: tamberlane_simulator", result.stdout)
+        self.assertIn("Complete: True", result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
