@@ -31,6 +31,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ googletest)
+BINDING_PACKAGES=(mono-mcs mono-runtime python3 pkg-config)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 
 # Wine creates its prefix on first use; keep it quiet and without the

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
+#define getpid _getpid
 #include <sys/stat.h>
 #define dup _dup
 #define dup2 _dup2
@@ -26,7 +29,9 @@
 
 namespace testhost {
 
-StderrCapture::StderrCapture() : path_(executableFolder() + "captured-stderr.txt") {
+// One file per process, as suites run side by side from the same folder.
+StderrCapture::StderrCapture()
+    : path_(executableFolder() + "captured-stderr-" + std::to_string(getpid()) + ".txt") {
     std::fflush(stderr);
     saved_ = dup(fileno(stderr));
     const int file = open(path_.c_str(), OPEN_FLAGS, OPEN_MODE);

@@ -1,0 +1,50 @@
+# `cmake --install` lays out the header, the library (with its import
+# library and .def on Windows), a CMake package and, on Linux, a pkg-config
+# file. On Windows, `cpack` turns the same layout plus the C# binding and the
+# documents into the release ZIP.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS tamberlane EXPORT TamberlaneTargets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/tamberlane.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tamberlane)
+install(EXPORT TamberlaneTargets NAMESPACE Tamberlane:: DESTINATION ${package_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TamberlaneConfig.cmake.in
+    ${CMAKE_BINARY_DIR}/TamberlaneConfig.cmake INSTALL_DESTINATION ${package_dir})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/TamberlaneConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/TamberlaneConfig.cmake
+              ${CMAKE_BINARY_DIR}/TamberlaneConfigVersion.cmake
+        DESTINATION ${package_dir})
+
+if(WIN32)
+    install(FILES ${CMAKE_BINARY_DIR}/lib/tamberlane.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    set(documents_dir .)
+else()
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/tamberlane.pc.in ${CMAKE_BINARY_DIR}/tamberlane.pc
+                   @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/tamberlane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+    set(documents_dir ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+              ${PROJECT_SOURCE_DIR}/docs/OPENVR_API.txt
+        DESTINATION ${documents_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/Tamberlane.cs
+        DESTINATION ${documents_dir}/bindings/csharp)
+
+set(CPACK_PACKAGE_NAME Tamberlane)
+set(CPACK_PACKAGE_VENDOR "The Tamberlane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+if(WIN32)
+    set(CPACK_PACKAGE_FILE_NAME tamberlane-${PROJECT_VERSION}-win64)
+else()
+    set(CPACK_PACKAGE_FILE_NAME tamberlane-${PROJECT_VERSION}-linux64)
+endif()
+include(CPack)
