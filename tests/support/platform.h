@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host_library.h"
+#include "project_runtime.h"
 
 namespace testhost {
 
@@ -14,15 +15,14 @@ using tamberlane_host::executableFolder;
 using tamberlane_host::findSymbol;
 using tamberlane_host::lastLoadError;
 using tamberlane_host::openLibrary;
+using tamberlane_host::runtimeFolder;
+using tamberlane_host::runtimeModulePath;
+using tamberlane_host::setEnvironment;
+using tamberlane_host::unsetEnvironment;
 
 inline std::string pluginPath() {
     return tamberlane_host::pluginBesideExecutable();
 }
-std::string runtimeFolder();
-std::string runtimeModulePath();
-
-void setEnvironment(const char* name, const std::string& value);
-void unsetEnvironment(const char* name);
 
 }  // namespace testhost
 

@@ -1,0 +1,94 @@
+#include "project_runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host_library.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace tamberlane_host {
+namespace {
+
+template <typename Function>
+void resolve(void* module, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(findSymbol(module, name));
+    if (function == nullptr) {
+        std::fprintf(stderr, "the runtime module does not export %s\n", name);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+std::string runtimeFolder() {
+    return executableFolder() + "runtime";
+}
+
+#if defined(_WIN32)
+
+std::string runtimeModulePath() {
+    return runtimeFolder() + "\\bin\\vrclient_x64.dll";
+}
+
+void setEnvironment(const char* name, const std::string& value) {
+    SetEnvironmentVariableA(name, value.c_str());
+}
+
+void unsetEnvironment(const char* name) {
+    SetEnvironmentVariableA(name, nullptr);
+}
+
+#else
+
+std::string runtimeModulePath() {
+    return runtimeFolder() + "/bin/linux64/vrclient.so";
+}
+
+void setEnvironment(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 1);
+}
+
+void unsetEnvironment(const char* name) {
+    unsetenv(name);
+}
+
+#endif
+
+RuntimeControl takeRuntime() {
+    setEnvironment("VR_OVERRIDE", runtimeFolder());
+    setEnvironment("VR_CONFIG_PATH", executableFolder() + "vr-config");
+    setEnvironment("VR_LOG_PATH", executableFolder() + "vr-log");
+    void* module = openLibrary(runtimeModulePath());
+    if (module == nullptr) {
+        std::fprintf(stderr, "cannot load %s: %s\n", runtimeModulePath().c_str(),
+                     lastLoadError().c_str());
+        std::abort();
+    }
+    RuntimeControl control = {};
+#define TAMBERLANE_RESOLVE(name) resolve(module, "TamberlaneRuntime_" #name, control.name)
+    TAMBERLANE_RESOLVE(Reset);
+    TAMBERLANE_RESOLVE(SetInitError);
+    TAMBERLANE_RESOLVE(SetSystemServed);
+    TAMBERLANE_RESOLVE(SetSystemVersionValid);
+    TAMBERLANE_RESOLVE(SetRawImuServed);
+    TAMBERLANE_RESOLVE(SetIoBufferServed);
+    TAMBERLANE_RESOLVE(SetTrackingSystemName);
+    TAMBERLANE_RESOLVE(SetHeadset);
+    TAMBERLANE_RESOLVE(SetAngularVelocity);
+    TAMBERLANE_RESOLVE(ScriptRawImu);
+    TAMBERLANE_RESOLVE(ScriptIoBuffer);
+    TAMBERLANE_RESOLVE(Simulate);
+    TAMBERLANE_RESOLVE(SimulatedMotion);
+    TAMBERLANE_RESOLVE(SetCallLogEnabled);
+    TAMBERLANE_RESOLVE(ClearCallLog);
+    TAMBERLANE_RESOLVE(CallCount);
+    TAMBERLANE_RESOLVE(Call);
+    TAMBERLANE_RESOLVE(DroppedCalls);
+#undef TAMBERLANE_RESOLVE
+    return control;
+}
+
+}  // namespace tamberlane_host
