@@ -39,10 +39,16 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-# build_tree DIR [CMAKE ARGUMENTS...]: configures (once) and builds DIR.
+# build_tree DIR [CMAKE ARGUMENTS...]: configures and builds DIR, quietly
+# unless something fails.
 build_tree() {
     local dir=$1
     shift
-    cmake -S "$TAMBERLANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" --parallel
+    mkdir -p "$dir"
+    if ! { cmake -S "$TAMBERLANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" &&
+        cmake --build "$dir" --parallel; } >"$dir/build.log" 2>&1; then
+        tail -n 40 "$dir/build.log" >&2
+        echo "The build in $dir failed; the whole log is $dir/build.log" >&2
+        exit 1
+    fi
 }

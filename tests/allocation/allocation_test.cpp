@@ -5,60 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "plugin_test.h"
 #include "scenario.h"
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-void __libc_free(void* pointer);
-}
-
-namespace {
-bool counting = false;
-uint64_t allocations = 0;
-
-void count() {
-    if (counting) {
-        ++allocations;
-    }
-}
-}  // namespace
-
-// glibc lets a program replace malloc and friends; every module of the
-// process, the library and its C++ runtime included, then allocates here.
-extern "C" {
-void* malloc(std::size_t size) {
-    count();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) {
-    count();
-    return __libc_calloc(n, size);
-}
-void* realloc(void* pointer, std::size_t size) {
-    count();
-    return __libc_realloc(pointer, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-    count();
-    *out = __libc_memalign(alignment, size);
-    return *out != nullptr ? 0 : 12;
-}
-void free(void* pointer) {
-    __libc_free(pointer);
-}
-}
 
 namespace testhost {
 namespace {
@@ -103,7 +52,7 @@ TEST_P(NoAllocation, InThousandsOfCallsOfEveryQuery) {
 
     double t = 0;
     float v[6] = {};
-    counting = true;
+    allocations::startCounting();
     for (int i = 0; i < 5000; ++i) {
         plugin.GetRawGyroscopeData(&v[0], &v[1], &v[2]);
         plugin.GetRawAccelerometerData(&v[3], &v[4], &v[5]);
@@ -115,9 +64,7 @@ TEST_P(NoAllocation, InThousandsOfCallsOfEveryQuery) {
         plugin.GetTrackingState();
         plugin.GetDriverName();
     }
-    counting = false;
-    EXPECT_EQ(allocations, 0u);
-    allocations = 0;
+    EXPECT_EQ(allocations::stopCounting(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, NoAllocation, ::testing::ValuesIn(kScenarios), CaseName());

@@ -1,0 +1,311 @@
+// What an export costs beside the runtime calls it makes. Each export is
+// timed in its main source chains against the project's runtime (call log
+// off); beside it, the same runtime calls made directly on the same runtime
+// objects. The table at the end gives both, their ratio and the
+// allocations per call.
+#include <benchmark/benchmark.h>
+
+#include <openvr.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "allocation_counter.h"
+#include "host_library.h"
+#include "imu/raw_imu_data.h"
+#include "project_runtime.h"
+
+namespace {
+
+using tamberlane_host::PluginApi;
+using tamberlane_host::RuntimeControl;
+
+RuntimeControl runtime;
+PluginApi plugin;
+
+// The runtime objects the library itself talks to, fetched through the
+// same openvr_api the library loaded.
+struct Direct {
+    decltype(&vr::VR_GetGenericInterface) getInterface;
+    decltype(&vr::VR_GetInitToken) getInitToken;
+    decltype(&vr::VR_InitInternal2) initInternal;
+    decltype(&vr::VR_IsInterfaceVersionValid) isVersionValid;
+    decltype(&vr::VR_ShutdownInternal) shutdownInternal;
+    vr::IVRSystem* system;
+    tamberlane::IVRRawIMUData* rawImu;
+    vr::IVRIOBuffer* ioBuffer;
+} direct;
+
+void fetchDirectInterfaces() {
+    vr::EVRInitError error;
+    direct.system = static_cast<vr::IVRSystem*>(direct.getInterface(vr::IVRSystem_Version, &error));
+    direct.rawImu = static_cast<tamberlane::IVRRawIMUData*>(
+        direct.getInterface(tamberlane::kRawImuDataVersion, &error));
+    direct.ioBuffer =
+        static_cast<vr::IVRIOBuffer*>(direct.getInterface(vr::IVRIOBuffer_Version, &error));
+}
+
+// The scenario each case runs in, named after the source that delivers.
+enum class Chain { RawImu, Pose, IoBuffers, ConnectedWithIoBuffers, Status };
+
+const char* chainName(Chain chain) {
+    switch (chain) {
+        case Chain::RawImu:
+            return "raw IMU";
+        case Chain::Pose:
+            return "pose";
+        case Chain::IoBuffers:
+        case Chain::ConnectedWithIoBuffers:
+            return "IO buffer";
+        case Chain::Status:
+            return "-";
+    }
+    return "";
+}
+
+void setUpScenario(Chain chain) {
+    runtime.Reset();
+    runtime.SetCallLogEnabled(false);
+    const TamberlaneRuntimeImuAnswer answer = {true, 0.5f, -9.5f, 0.25f, 1.0};
+    if (chain == Chain::RawImu) {
+        runtime.SetRawImuServed(true, 0);
+        for (int32_t op = 0; op < 3; ++op) {
+            runtime.ScriptRawImu(op, &answer, 1);
+        }
+    }
+    // Without a connected headset the gyroscope and accelerometer chains
+    // reach the IO buffers; IsRawIMUDataAvailable needs it connected.
+    runtime.SetHeadset(chain != Chain::IoBuffers, true);
+    const TamberlaneRuntimeIoBufferScript gyro = {0, 7, 0, 12, 0.1f, 0.2f, 0.3f};
+    const TamberlaneRuntimeIoBufferScript accel = {0, 8, 0, 12, 0.0f, -9.8f, 0.0f};
+    runtime.ScriptIoBuffer("/dev/imu/hmd", &gyro);
+    runtime.ScriptIoBuffer("/dev/imu/hmd/accel", &accel);
+    if (!plugin.InitializePlugin()) {
+        std::fprintf(stderr, "InitializePlugin failed\n");
+        std::abort();
+    }
+    fetchDirectInterfaces();
+}
+
+// The calls the pose step makes.
+void poses(vr::ETrackingUniverseOrigin origin, uint32_t count) {
+    vr::TrackedDevicePose_t array[vr::k_unMaxTrackedDeviceCount];
+    direct.system->GetDeviceToAbsoluteTrackingPose(origin, 0.0f, array, count);
+    benchmark::DoNotOptimize(array[0].bDeviceIsConnected);
+}
+
+// The calls one IO-buffer read makes, the accessor's token check included.
+void ioRead(const char* path) {
+    benchmark::DoNotOptimize(direct.getInitToken());
+    vr::IOBufferHandle_t handle = 0;
+    direct.ioBuffer->Open(path, vr::IOBufferMode_Read, 12, 1, &handle);
+    float record[3];
+    uint32_t read = 0;
+    direct.ioBuffer->Read(handle, record, 12, &read);
+    direct.ioBuffer->Close(handle);
+    benchmark::DoNotOptimize(record[0]);
+}
+
+float x, y, z, ax, ay, az;
+double t;
+
+struct Case {
+    std::string exportName;
+    Chain chain;
+    std::function<void()> viaExport;
+    std::function<void()> viaRuntime;  // empty: the export asks the runtime nothing
+};
+
+std::vector<Case> cases() {
+    using vr::TrackingUniverseRawAndUncalibrated;
+    using vr::TrackingUniverseStanding;
+    return {
+        {"GetRawGyroscopeData", Chain::RawImu, [] { plugin.GetRawGyroscopeData(&x, &y, &z); },
+         [] { direct.rawImu->GetGyroscopeData(&x, &y, &z); }},
+        {"GetRawGyroscopeData", Chain::Pose, [] { plugin.GetRawGyroscopeData(&x, &y, &z); },
+         [] { poses(TrackingUniverseRawAndUncalibrated, 64); }},
+        {"GetRawGyroscopeData", Chain::IoBuffers, [] { plugin.GetRawGyroscopeData(&x, &y, &z); },
+         [] {
+             poses(TrackingUniverseRawAndUncalibrated, 64);
+             ioRead("/dev/imu/hmd");
+         }},
+        {"GetRawAccelerometerData", Chain::RawImu,
+         [] { plugin.GetRawAccelerometerData(&x, &y, &z); },
+         [] { direct.rawImu->GetAccelerometerData(&x, &y, &z); }},
+        {"GetRawAccelerometerData", Chain::Pose, [] { plugin.GetRawAccelerometerData(&x, &y, &z); },
+         [] { poses(TrackingUniverseRawAndUncalibrated, 64); }},
+        {"GetRawAccelerometerData", Chain::IoBuffers,
+         [] { plugin.GetRawAccelerometerData(&x, &y, &z); },
+         [] {
+             poses(TrackingUniverseRawAndUncalibrated, 64);
+             ioRead("/dev/imu/hmd/accel");
+         }},
+        {"IsRawIMUDataAvailable", Chain::RawImu, [] { plugin.IsRawIMUDataAvailable(); },
+         [] {
+             direct.system->IsTrackedDeviceConnected(0);
+             direct.rawImu->GetGyroscopeData(&x, &y, &z);
+         }},
+        {"IsRawIMUDataAvailable", Chain::ConnectedWithIoBuffers,
+         [] { plugin.IsRawIMUDataAvailable(); },
+         [] {
+             direct.system->IsTrackedDeviceConnected(0);
+             ioRead("/dev/imu/hmd");
+         }},
+        {"GetIMUSampleTimestamp", Chain::RawImu, [] { plugin.GetIMUSampleTimestamp(&t); },
+         [] { direct.rawImu->GetSampleTimestamp(&t); }},
+        {"GetCompleteIMUSampleData", Chain::RawImu,
+         [] { plugin.GetCompleteIMUSampleData(&t, &x, &y, &z, &ax, &ay, &az); },
+         [] {
+             direct.rawImu->GetGyroscopeData(&x, &y, &z);
+             direct.rawImu->GetAccelerometerData(&ax, &ay, &az);
+             direct.rawImu->GetSampleTimestamp(&t);
+         }},
+        {"GetCompleteIMUSampleData", Chain::Pose,
+         [] { plugin.GetCompleteIMUSampleData(&t, &x, &y, &z, &ax, &ay, &az); },
+         [] {
+             poses(TrackingUniverseRawAndUncalibrated, 64);
+             poses(TrackingUniverseRawAndUncalibrated, 64);
+         }},
+        {"IsHeadsetConnected", Chain::Status, [] { plugin.IsHeadsetConnected(); },
+         [] { direct.system->IsTrackedDeviceConnected(0); }},
+        {"IsTrackingValid", Chain::Status, [] { plugin.IsTrackingValid(); },
+         [] { poses(TrackingUniverseStanding, 1); }},
+        {"GetTrackingState", Chain::Status, [] { plugin.GetTrackingState(); },
+         [] { poses(TrackingUniverseStanding, 1); }},
+        {"GetDriverName",
+         Chain::Status,
+         [] { benchmark::DoNotOptimize(plugin.GetDriverName()); },
+         {}},
+    };
+}
+
+void measure(benchmark::State& state, const std::function<void()>& call, Chain chain) {
+    setUpScenario(chain);
+    call();
+    allocations::startCounting();
+    for (auto _ : state) {
+        call();
+    }
+    const uint64_t allocated = allocations::stopCounting();
+    state.counters["allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+    plugin.ShutdownPlugin();
+}
+
+// One whole session: the export pair beside the openvr_api and runtime
+// calls it makes.
+void lifecycle(benchmark::State& state, bool viaExport) {
+    setUpScenario(Chain::RawImu);
+    plugin.ShutdownPlugin();
+    allocations::startCounting();
+    for (auto _ : state) {
+        if (viaExport) {
+            plugin.InitializePlugin();
+            plugin.ShutdownPlugin();
+        } else {
+            vr::EVRInitError error;
+            direct.initInternal(&error, vr::VRApplication_Background, nullptr);
+            direct.isVersionValid(vr::IVRSystem_Version);
+            auto* system =
+                static_cast<vr::IVRSystem*>(direct.getInterface(vr::IVRSystem_Version, &error));
+            direct.getInterface(tamberlane::kRawImuDataVersion, &error);
+            char name[256];
+            vr::ETrackedPropertyError property = vr::TrackedProp_Success;
+            system->GetStringTrackedDeviceProperty(0, vr::Prop_TrackingSystemName_String, name, 256,
+                                                   &property);
+            direct.shutdownInternal();
+        }
+    }
+    state.counters["allocs_per_call"] = benchmark::Counter(
+        static_cast<double>(allocations::stopCounting()), benchmark::Counter::kAvgIterations);
+}
+
+struct Row {
+    double exportNs = 0;
+    double directNs = -1;
+    double allocsPerCall = 0;
+};
+
+// Collects the results for the summary table while printing as usual.
+class TableReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            const std::string name = run.benchmark_name();
+            const bool isDirect = name.rfind("direct/", 0) == 0;
+            Row& row = rows[name.substr(name.find('/') + 1)];
+            const double ns = run.GetAdjustedRealTime();
+            (isDirect ? row.directNs : row.exportNs) = ns;
+            if (!isDirect) {
+                const auto found = run.counters.find("allocs_per_call");
+                row.allocsPerCall = found != run.counters.end() ? found->second.value : 0;
+            }
+        }
+    }
+
+    std::map<std::string, Row> rows;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    runtime = tamberlane_host::takeRuntime();
+    void* library = tamberlane_host::openLibrary(tamberlane_host::pluginBesideExecutable());
+    void* openvrApi =
+        tamberlane_host::openLibrary(tamberlane_host::executableFolder() + "libopenvr_api.so");
+    if (library == nullptr || openvrApi == nullptr ||
+        !tamberlane_host::resolvePluginApi(library, plugin).empty()) {
+        std::fprintf(stderr, "cannot load the library: %s\n",
+                     tamberlane_host::lastLoadError().c_str());
+        return 1;
+    }
+#define TAMBERLANE_RESOLVE(field, name) \
+    direct.field =                      \
+        reinterpret_cast<decltype(direct.field)>(tamberlane_host::findSymbol(openvrApi, name))
+    TAMBERLANE_RESOLVE(getInterface, "VR_GetGenericInterface");
+    TAMBERLANE_RESOLVE(getInitToken, "VR_GetInitToken");
+    TAMBERLANE_RESOLVE(initInternal, "VR_InitInternal2");
+    TAMBERLANE_RESOLVE(isVersionValid, "VR_IsInterfaceVersionValid");
+    TAMBERLANE_RESOLVE(shutdownInternal, "VR_ShutdownInternal");
+#undef TAMBERLANE_RESOLVE
+
+    const std::vector<Case> all = cases();
+    for (const Case& c : all) {
+        const std::string label = c.exportName + " (" + chainName(c.chain) + ")";
+        benchmark::RegisterBenchmark(("export/" + label).c_str(), measure, c.viaExport, c.chain);
+        if (c.viaRuntime) {
+            benchmark::RegisterBenchmark(("direct/" + label).c_str(), measure, c.viaRuntime,
+                                         c.chain);
+        }
+    }
+    benchmark::RegisterBenchmark("export/InitializePlugin + ShutdownPlugin", lifecycle, true);
+    benchmark::RegisterBenchmark("direct/InitializePlugin + ShutdownPlugin", lifecycle, false);
+
+    benchmark::Initialize(&argc, argv);
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf(
+        "\n| Export (source chain) | export ns/call | direct runtime calls ns | ratio | "
+        "allocations/call |\n|---|---:|---:|---:|---:|\n");
+    for (const auto& [name, row] : reporter.rows) {
+        char direct_ns[32] = "-";
+        char ratio[32] = "-";
+        if (row.directNs >= 0) {
+            std::snprintf(direct_ns, sizeof direct_ns, "%.1f", row.directNs);
+            std::snprintf(ratio, sizeof ratio, "%.2f", row.exportNs / row.directNs);
+        }
+        std::printf("| %s | %.1f | %s | %s | %.0f |\n", name.c_str(), row.exportNs, direct_ns,
+                    ratio, row.allocsPerCall);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
