@@ -4,8 +4,13 @@ function(tamberlane_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                              -Wno-sign-conversion -Werror)
     if(TAMBERLANE_SANITIZE)
+        # vptr is off: runtime interfaces are tables built by another module
+        # (any compiler's), never objects with this compiler's type info.
+        # GCC 12 warns falsely about <regex> and <functional> once ASan
+        # instruments them.
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined
-                                                 -fno-sanitize-recover=all -fno-omit-frame-pointer)
+                                                 -fno-sanitize=vptr -fno-sanitize-recover=all
+                                                 -fno-omit-frame-pointer -Wno-maybe-uninitialized)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()

@@ -18,6 +18,10 @@
 
 namespace vr {
 
+// Every enum crosses the binary interface as a 32-bit signed integer, and a
+// runtime may report codes this header does not list; the fixed underlying
+// type keeps every such value a valid one.
+
 using TrackedDeviceIndex_t = uint32_t;
 static const TrackedDeviceIndex_t k_unTrackedDeviceIndex_Hmd = 0;
 static const uint32_t k_unMaxTrackedDeviceCount = 64;
@@ -33,7 +37,7 @@ struct HmdMatrix34_t {
     float m[3][4];
 };
 
-enum ETrackingResult {
+enum ETrackingResult : int32_t {
     TrackingResult_Uninitialized = 1,
     TrackingResult_Calibrating_InProgress = 100,
     TrackingResult_Calibrating_OutOfRange = 101,
@@ -51,7 +55,7 @@ struct TrackedDevicePose_t {
     bool bDeviceIsConnected;
 };
 
-enum EVRApplicationType {
+enum EVRApplicationType : int32_t {
     VRApplication_Other = 0,
     VRApplication_Scene = 1,
     VRApplication_Overlay = 2,
@@ -59,7 +63,7 @@ enum EVRApplicationType {
     VRApplication_Utility = 4,
 };
 
-enum EVRInitError {
+enum EVRInitError : int32_t {
     VRInitError_None = 0,
     VRInitError_Init_InstallationNotFound = 100,
     VRInitError_Init_InstallationCorrupt = 101,
@@ -72,17 +76,17 @@ enum EVRInitError {
     VRInitError_Init_NoServerForBackgroundApp = 121,
 };
 
-enum ETrackingUniverseOrigin {
+enum ETrackingUniverseOrigin : int32_t {
     TrackingUniverseSeated = 0,
     TrackingUniverseStanding = 1,
     TrackingUniverseRawAndUncalibrated = 2,
 };
 
-enum ETrackedDeviceProperty {
+enum ETrackedDeviceProperty : int32_t {
     Prop_TrackingSystemName_String = 1000,
 };
 
-enum ETrackedPropertyError {
+enum ETrackedPropertyError : int32_t {
     TrackedProp_Success = 0,
     TrackedProp_WrongDataType = 1,
     TrackedProp_WrongDeviceClass = 2,
@@ -95,13 +99,13 @@ enum ETrackedPropertyError {
     TrackedProp_NotYetAvailable = 9,
 };
 
-enum EIOBufferMode {
+enum EIOBufferMode : int32_t {
     IOBufferMode_Read = 0x1,
     IOBufferMode_Write = 0x2,
     IOBufferMode_Create = 0x200,
 };
 
-enum EIOBufferError {
+enum EIOBufferError : int32_t {
     IOBuffer_Success = 0,
     IOBuffer_OperationFailed = 100,
     IOBuffer_InvalidHandle = 101,
@@ -118,7 +122,7 @@ static const char* const IVRIOBuffer_Version = "IVRIOBuffer_002";
 // those three land on their published slot numbers; they must never be
 // called through this declaration.
 class IVRSystem {
-public:
+  public:
     virtual void Unused00() = 0;
     virtual void Unused01() = 0;
     virtual void Unused02() = 0;
@@ -174,7 +178,7 @@ public:
 };
 
 class IVRIOBuffer {
-public:
+  public:
     virtual EIOBufferError Open(const char* pchPath, EIOBufferMode mode, uint32_t unElementSize,
                                 uint32_t unElements, IOBufferHandle_t* pulBuffer) = 0;
     virtual EIOBufferError Close(IOBufferHandle_t ulBuffer) = 0;
@@ -185,12 +189,14 @@ public:
     virtual bool HasReaders(IOBufferHandle_t ulBuffer) = 0;
 };
 
-TAMBERLANE_OPENVR_IMPORT uint32_t TAMBERLANE_OPENVR_CALL
-VR_InitInternal2(EVRInitError* peError, EVRApplicationType eType, const char* pStartupInfo);
+TAMBERLANE_OPENVR_IMPORT uint32_t TAMBERLANE_OPENVR_CALL VR_InitInternal2(EVRInitError* peError,
+                                                                          EVRApplicationType eType,
+                                                                          const char* pStartupInfo);
 TAMBERLANE_OPENVR_IMPORT void TAMBERLANE_OPENVR_CALL VR_ShutdownInternal();
-TAMBERLANE_OPENVR_IMPORT bool TAMBERLANE_OPENVR_CALL VR_IsInterfaceVersionValid(const char* pchVersion);
+TAMBERLANE_OPENVR_IMPORT bool TAMBERLANE_OPENVR_CALL
+VR_IsInterfaceVersionValid(const char* pchVersion);
 TAMBERLANE_OPENVR_IMPORT void* TAMBERLANE_OPENVR_CALL VR_GetGenericInterface(const char* pchVersion,
-                                                                         EVRInitError* peError);
+                                                                             EVRInitError* peError);
 TAMBERLANE_OPENVR_IMPORT uint32_t TAMBERLANE_OPENVR_CALL VR_GetInitToken();
 
 // Every module that includes this header keeps its own copy of the init
@@ -198,7 +204,7 @@ TAMBERLANE_OPENVR_IMPORT uint32_t TAMBERLANE_OPENVR_CALL VR_GetInitToken();
 // (another VR_Init or a VR_Shutdown anywhere in the process) invalidates the
 // cached pointers.
 class COpenVRContext {
-public:
+  public:
     IVRSystem* VRSystem() {
         RefreshIfStale();
         if (system_ == nullptr) {
@@ -225,7 +231,7 @@ public:
 
     uint32_t& Token() { return token_; }
 
-private:
+  private:
     void RefreshIfStale() {
         const uint32_t current = VR_GetInitToken();
         if (current != token_) {
@@ -244,8 +250,12 @@ inline COpenVRContext& OpenVRInternal_ModuleContext() {
     return context;
 }
 
-inline IVRSystem* VRSystem() { return OpenVRInternal_ModuleContext().VRSystem(); }
-inline IVRIOBuffer* VRIOBuffer() { return OpenVRInternal_ModuleContext().VRIOBuffer(); }
+inline IVRSystem* VRSystem() {
+    return OpenVRInternal_ModuleContext().VRSystem();
+}
+inline IVRIOBuffer* VRIOBuffer() {
+    return OpenVRInternal_ModuleContext().VRIOBuffer();
+}
 
 inline IVRSystem* VR_Init(EVRInitError* peError, EVRApplicationType eApplicationType,
                           const char* pStartupInfo = nullptr) {
@@ -269,7 +279,9 @@ inline IVRSystem* VR_Init(EVRInitError* peError, EVRApplicationType eApplication
     return system;
 }
 
-inline void VR_Shutdown() { VR_ShutdownInternal(); }
+inline void VR_Shutdown() {
+    VR_ShutdownInternal();
+}
 
 }  // namespace vr
 

@@ -1,8 +1,8 @@
 // Ten thousand sessions and a million queries: memory and handles stay
 // flat, and the last answers are the first ones.
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "plugin_test.h"
 #include "scenario.h"
@@ -98,8 +98,10 @@ TEST_F(Endurance, AMillionQueriesLeaveNothingBehindAndAnswerAlike) {
     rt().ScriptIoBuffer("/dev/imu/hmd/accel", &accel);
     open();
 
+    // No allocation in the loop itself, so that memory reflects the library
+    // alone (a sanitizer's allocator holds freed blocks back for a while).
     auto round = [&] {
-        std::vector<float> answers(7);
+        std::array<float, 7> answers = {};
         double t = 0.0;
         answers[0] = plugin.GetRawGyroscopeData(&answers[1], &answers[2], &answers[3]);
         answers[0] += plugin.GetRawAccelerometerData(&answers[4], &answers[5], &answers[6]);
@@ -109,7 +111,7 @@ TEST_F(Endurance, AMillionQueriesLeaveNothingBehindAndAnswerAlike) {
         answers[0] += static_cast<float>(plugin.GetTrackingState());
         return answers;
     };
-    const std::vector<float> first = round();
+    const std::array<float, 7> first = round();
     rt().SetCallLogEnabled(false);
     for (int i = 0; i < 2000; ++i) {
         round();
