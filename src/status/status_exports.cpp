@@ -7,10 +7,17 @@
 namespace tamberlane {
 namespace {
 
-vr::TrackedDevicePose_t readHeadsetStandingPose() {
+struct HeadsetFlags {
+    bool connected;
+    bool poseValid;
+};
+
+// Only the two flags leave the pose record: copying the whole record would
+// reload bytes the runtime has just written one by one, which stalls.
+HeadsetFlags readHeadsetStandingFlags() {
     vr::TrackedDevicePose_t pose[1];
     readDevicePoses(*pluginState.system, vr::TrackingUniverseStanding, pose, 1);
-    return pose[0];
+    return {pose[0].bDeviceIsConnected, pose[0].bPoseIsValid};
 }
 
 }  // namespace
@@ -23,16 +30,16 @@ extern "C" TAMBERLANE_API bool TAMBERLANE_CALL IsHeadsetConnected(void) {
 }
 
 extern "C" TAMBERLANE_API bool TAMBERLANE_CALL IsTrackingValid(void) {
-    return tamberlane::sessionUsable() && tamberlane::readHeadsetStandingPose().bPoseIsValid;
+    return tamberlane::sessionUsable() && tamberlane::readHeadsetStandingFlags().poseValid;
 }
 
 extern "C" TAMBERLANE_API int32_t TAMBERLANE_CALL GetTrackingState(void) {
     if (!tamberlane::sessionUsable()) {
         return TAMBERLANE_TRACKING_NO_SESSION;
     }
-    const vr::TrackedDevicePose_t pose = tamberlane::readHeadsetStandingPose();
-    if (!pose.bDeviceIsConnected) {
+    const tamberlane::HeadsetFlags headset = tamberlane::readHeadsetStandingFlags();
+    if (!headset.connected) {
         return TAMBERLANE_TRACKING_DISCONNECTED;
     }
-    return pose.bPoseIsValid ? TAMBERLANE_TRACKING_POSE_VALID : TAMBERLANE_TRACKING_POSE_INVALID;
+    return headset.poseValid ? TAMBERLANE_TRACKING_POSE_VALID : TAMBERLANE_TRACKING_POSE_INVALID;
 }
