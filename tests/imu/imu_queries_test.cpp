@@ -25,38 +25,21 @@ struct AvailabilityCase {
 std::vector<AvailabilityCase> availabilityCases() {
     const std::string path = "/dev/imu/hmd";
     const auto buffer = record(kHandle, 1, 2, 3);
+    const Calls bufferRead = {kConnected, kFetchIoBuffer, openBuffer(path), readBuffer(kHandle),
+                              closeBuffer(kHandle)};
+    // clang-format off
     return {
+        // what, connected, raw served, raw gyroscope answers, buffer, expected, expected calls
         {"Disconnected", false, true, {delivers(1, 2, 3)}, buffer, false, {kConnected}},
         {"RawDelivers", true, true, {delivers(1, 2, 3)}, buffer, true, {kConnected, kRawGyroscope}},
-        {"RawFailsAndBuffersAreNotTried",
-         true,
-         true,
-         {fails()},
-         buffer,
-         false,
+        {"RawFailsAndBuffersAreNotTried", true, true, {fails()}, buffer, false,
          {kConnected, kRawGyroscope}},
-        {"BufferDelivers",
-         true,
-         false,
-         {},
-         buffer,
-         true,
-         {kConnected, kFetchIoBuffer, openBuffer(path), readBuffer(kHandle), closeBuffer(kHandle)}},
-        {"BufferShortRead",
-         true,
-         false,
-         {},
-         record(kHandle, 1, 2, 3, 4),
-         false,
-         {kConnected, kFetchIoBuffer, openBuffer(path), readBuffer(kHandle), closeBuffer(kHandle)}},
-        {"NoBuffer",
-         true,
-         false,
-         {},
-         openFails(104),
-         false,
+        {"BufferDelivers", true, false, {}, buffer, true, bufferRead},
+        {"BufferShortRead", true, false, {}, record(kHandle, 1, 2, 3, 4), false, bufferRead},
+        {"NoBuffer", true, false, {}, openFails(104), false,
          {kConnected, kFetchIoBuffer, openBuffer(path)}},
     };
+    // clang-format on
 }
 
 class RawImuAvailability : public PluginTest,

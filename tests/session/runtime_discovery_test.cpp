@@ -28,7 +28,11 @@ std::string modulePathIn(const fs::path& runtime) {
 }
 
 const Installation kInstallations[] = {
+#if !defined(TAMBERLANE_OFFICIAL_OPENVR_API)
+    // The official library reads the per-user path registry instead, which
+    // differs from machine to machine.
     {"NoOverride", [](const fs::path&) { return std::string(); }, 110},
+#endif
     {"NoRuntimeFolder", [](const fs::path& root) { return (root / "absent").string(); }, 100},
     {"NoBinFolder",
      [](const fs::path& root) {

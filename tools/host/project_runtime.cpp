@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "host_library.h"
 
@@ -58,9 +60,16 @@ void unsetEnvironment(const char* name) {
 #endif
 
 RuntimeControl takeRuntime() {
+    // The official openvr_api skips its path registry only with all three
+    // set, and wants the two folders to exist.
+    const std::string config = executableFolder() + "vr-config";
+    const std::string log = executableFolder() + "vr-log";
+    std::error_code ignored;
+    std::filesystem::create_directories(config, ignored);
+    std::filesystem::create_directories(log, ignored);
     setEnvironment("VR_OVERRIDE", runtimeFolder());
-    setEnvironment("VR_CONFIG_PATH", executableFolder() + "vr-config");
-    setEnvironment("VR_LOG_PATH", executableFolder() + "vr-log");
+    setEnvironment("VR_CONFIG_PATH", config);
+    setEnvironment("VR_LOG_PATH", log);
     void* module = openLibrary(runtimeModulePath());
     if (module == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", runtimeModulePath().c_str(),
