@@ -14,12 +14,21 @@ PluginState pluginState = {};
 
 namespace {
 
-std::string driverName = "Unknown";
-
 // Large enough for any tracking-system name the runtime hands out; the name
 // is taken up to its first NUL and never past the buffer, so a runtime that
 // leaves no terminator yields the first 255 characters.
 constexpr uint32_t kNameBufferSize = 256;
+
+// Room for the longest name is taken once, at load, so that replacing the
+// name later can neither allocate nor throw across the C boundary.
+std::string initialDriverName() {
+    std::string name;
+    name.reserve(kNameBufferSize - 1);
+    name = "Unknown";
+    return name;
+}
+
+std::string driverName = initialDriverName();
 
 // The library's only two diagnostics; each is one whole line, flushed at once
 // so that it is never lost or interleaved with the host's own output.

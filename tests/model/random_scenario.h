@@ -25,10 +25,6 @@ class Random {
     uint64_t state_;
 };
 
-struct IoBuffer {
-    TamberlaneRuntimeIoBufferScript script;
-};
-
 struct Scenario {
     int32_t initError = 0;
     bool systemVersionValid = true;
