@@ -232,7 +232,7 @@ struct Row {
 
 // Collects the results for the summary table while printing as usual.
 class TableReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

@@ -122,7 +122,7 @@ static const char* const IVRIOBuffer_Version = "IVRIOBuffer_002";
 // those three land on their published slot numbers; they must never be
 // called through this declaration.
 class IVRSystem {
-  public:
+public:
     virtual void Unused00() = 0;
     virtual void Unused01() = 0;
     virtual void Unused02() = 0;
@@ -178,7 +178,7 @@ class IVRSystem {
 };
 
 class IVRIOBuffer {
-  public:
+public:
     virtual EIOBufferError Open(const char* pchPath, EIOBufferMode mode, uint32_t unElementSize,
                                 uint32_t unElements, IOBufferHandle_t* pulBuffer) = 0;
     virtual EIOBufferError Close(IOBufferHandle_t ulBuffer) = 0;
@@ -204,7 +204,7 @@ TAMBERLANE_OPENVR_IMPORT uint32_t TAMBERLANE_OPENVR_CALL VR_GetInitToken();
 // (another VR_Init or a VR_Shutdown anywhere in the process) invalidates the
 // cached pointers.
 class COpenVRContext {
-  public:
+public:
     IVRSystem* VRSystem() {
         RefreshIfStale();
         if (system_ == nullptr) {
@@ -231,7 +231,7 @@ class COpenVRContext {
 
     uint32_t& Token() { return token_; }
 
-  private:
+private:
     void RefreshIfStale() {
         const uint32_t current = VR_GetInitToken();
         if (current != token_) {

@@ -95,7 +95,7 @@ void shutdownCore() {
 using namespace openvr_api;
 
 OPENVR_API_EXPORT uint32_t OPENVR_API_CALL VR_InitInternal2(int32_t* error, int32_t applicationType,
-                                                           const char* startupInfo) {
+                                                            const char* startupInfo) {
     // A second init without a shutdown starts over, as one session at a time
     // is all a process gets.
     shutdownCore();
@@ -123,7 +123,7 @@ OPENVR_API_EXPORT bool OPENVR_API_CALL VR_IsInterfaceVersionValid(const char* ve
 }
 
 OPENVR_API_EXPORT void* OPENVR_API_CALL VR_GetGenericInterface(const char* version,
-                                                              int32_t* error) {
+                                                               int32_t* error) {
     if (core == nullptr) {
         if (error != nullptr) {
             *error = kNotInitialized;
@@ -133,4 +133,6 @@ OPENVR_API_EXPORT void* OPENVR_API_CALL VR_GetGenericInterface(const char* versi
     return core->table->getGenericInterface(core, version, error);
 }
 
-OPENVR_API_EXPORT uint32_t OPENVR_API_CALL VR_GetInitToken() { return token; }
+OPENVR_API_EXPORT uint32_t OPENVR_API_CALL VR_GetInitToken() {
+    return token;
+}

@@ -43,7 +43,9 @@ void* findSymbol(void* module, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
-void unloadModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
+void unloadModule(void* module) {
+    FreeLibrary(static_cast<HMODULE>(module));
+}
 
 #else
 
@@ -69,11 +71,17 @@ void modulePath(const char* runtime, char* path, std::size_t size) {
     std::snprintf(path, size, "%s/bin/linux64/vrclient.so", runtime);
 }
 
-void* loadModule(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+void* loadModule(const char* path) {
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
 
-void* findSymbol(void* module, const char* name) { return dlsym(module, name); }
+void* findSymbol(void* module, const char* name) {
+    return dlsym(module, name);
+}
 
-void unloadModule(void* module) { dlclose(module); }
+void unloadModule(void* module) {
+    dlclose(module);
+}
 
 #endif
 

@@ -87,7 +87,9 @@ const char* GetEnglishStringForHmdError(InterfaceObject*, int32_t) {
     return "error reported by the Tamberlane stand-in runtime";
 }
 
-const char* GetIDForVRInitError(InterfaceObject*, int32_t) { return "VRInitError"; }
+const char* GetIDForVRInitError(InterfaceObject*, int32_t) {
+    return "VRInitError";
+}
 
 const Slot kClientCoreTable[] = {
     slot(&Init),

@@ -43,8 +43,8 @@ int32_t Open(InterfaceObject*, const char* path, int32_t mode, uint32_t elementS
              uint32_t elements, uint64_t* handle) {
     char preset[24];
     describe(handle, preset, sizeof preset);
-    logCall("IOBuffer.Open(\"%s\", %d, %u, %u, handle=%s)", path != nullptr ? path : "(null)",
-            mode, elementSize, elements, preset);
+    logCall("IOBuffer.Open(\"%s\", %d, %u, %u, handle=%s)", path != nullptr ? path : "(null)", mode,
+            elementSize, elements, preset);
     if (handle == nullptr || path == nullptr) {
         return kInvalidArgument;
     }
@@ -135,13 +135,15 @@ bool HasReaders(InterfaceObject*, uint64_t handle) {
 }
 
 const Slot kTable[] = {
-    slot(&Open), slot(&Close), slot(&Read), slot(&Write), slot(&PropertyContainer),
+    slot(&Open),       slot(&Close), slot(&Read), slot(&Write), slot(&PropertyContainer),
     slot(&HasReaders),
 };
 InterfaceObject ioBufferObject = {kTable};
 
 }  // namespace
 
-void* ioBufferInterface() { return &ioBufferObject; }
+void* ioBufferInterface() {
+    return &ioBufferObject;
+}
 
 }  // namespace runtime

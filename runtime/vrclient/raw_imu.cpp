@@ -56,6 +56,8 @@ InterfaceObject rawImuObject = {kTable};
 
 }  // namespace
 
-void* rawImuInterface() { return &rawImuObject; }
+void* rawImuInterface() {
+    return &rawImuObject;
+}
 
 }  // namespace runtime

@@ -76,7 +76,7 @@ extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetSystemVersionValid(b
 }
 
 extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetRawImuServed(bool served,
-                                                                        int32_t error) {
+                                                                         int32_t error) {
     scenario.rawImuServed = served;
     scenario.rawImuError = error;
 }
@@ -98,13 +98,13 @@ extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetTrackingSystemName(
 }
 
 extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetHeadset(bool connected,
-                                                                   bool pose_valid) {
+                                                                    bool pose_valid) {
     scenario.headsetConnected = connected;
     scenario.poseValid = pose_valid;
 }
 
 extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetAngularVelocity(float x, float y,
-                                                                           float z) {
+                                                                            float z) {
     scenario.angularVelocity[0] = x;
     scenario.angularVelocity[1] = y;
     scenario.angularVelocity[2] = z;

@@ -63,8 +63,7 @@ const Variant& currentVariant() {
             if (found != nullptr) {
                 variant = found;
             } else {
-                std::fprintf(stderr,
-                             "tamberlane runtime: unknown %s \"%s\"; simulating \"full\"\n",
+                std::fprintf(stderr, "tamberlane runtime: unknown %s \"%s\"; simulating \"full\"\n",
                              kVariantVariable, chosen);
             }
         }
@@ -83,7 +82,9 @@ uint64_t currentSample() {
     return static_cast<uint64_t>(elapsed.count() * kImuRate_Hz);
 }
 
-double sampleTime(uint64_t index) { return static_cast<double>(index) / kImuRate_Hz; }
+double sampleTime(uint64_t index) {
+    return static_cast<double>(index) / kImuRate_Hz;
+}
 
 void noisySample(int32_t operation, float values[3]) {
     const uint64_t index = currentSample();
@@ -91,8 +92,8 @@ void noisySample(int32_t operation, float values[3]) {
     const bool gyroscope = operation == TAMBERLANE_RUNTIME_GYROSCOPE;
     const double* source = gyroscope ? state.gyroscope_rad_s : state.accelerometer_m_s2;
     for (int axis = 0; axis < 3; ++axis) {
-        values[axis] = static_cast<float>(source[axis]) +
-                       sensorNoise(index, gyroscope ? axis : axis + 3);
+        values[axis] =
+            static_cast<float>(source[axis]) + sensorNoise(index, gyroscope ? axis : axis + 3);
     }
 }
 
@@ -103,9 +104,13 @@ void startSimulation() {
     currentSample();
 }
 
-bool simulationServesRawImu() { return currentVariant().rawImu; }
+bool simulationServesRawImu() {
+    return currentVariant().rawImu;
+}
 
-bool simulatedHeadsetConnected() { return currentVariant().connected; }
+bool simulatedHeadsetConnected() {
+    return currentVariant().connected;
+}
 
 void simulatedPose(int32_t origin, PoseRecord& pose) {
     pose = PoseRecord{};

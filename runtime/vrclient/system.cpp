@@ -102,6 +102,8 @@ InterfaceObject systemObject = {buildTable()};
 
 }  // namespace
 
-void* systemInterface() { return &systemObject; }
+void* systemInterface() {
+    return &systemObject;
+}
 
 }  // namespace runtime

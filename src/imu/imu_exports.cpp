@@ -25,7 +25,8 @@ void store(float* x, float* y, float* z, float vx, float vy, float vz) {
     *z = vz;
 }
 
-const vr::TrackedDevicePose_t& readHeadsetImuPose(vr::TrackedDevicePose_t (&poses)[vr::k_unMaxTrackedDeviceCount]) {
+const vr::TrackedDevicePose_t& readHeadsetImuPose(
+    vr::TrackedDevicePose_t (&poses)[vr::k_unMaxTrackedDeviceCount]) {
     readDevicePoses(*pluginState.system, vr::TrackingUniverseRawAndUncalibrated, poses,
                     vr::k_unMaxTrackedDeviceCount);
     return poses[vr::k_unTrackedDeviceIndex_Hmd];
@@ -122,9 +123,9 @@ extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetIMUSampleTimestamp(double* tim
     return timestamp_s != nullptr && tamberlane::readTimestamp(timestamp_s);
 }
 
-extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetCompleteIMUSampleData(
-    double* timestamp_s, float* gyro_x, float* gyro_y, float* gyro_z, float* accel_x,
-    float* accel_y, float* accel_z) {
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
+GetCompleteIMUSampleData(double* timestamp_s, float* gyro_x, float* gyro_y, float* gyro_z,
+                         float* accel_x, float* accel_y, float* accel_z) {
     if (!tamberlane::sessionUsable() || timestamp_s == nullptr ||
         !tamberlane::allPresent(gyro_x, gyro_y, gyro_z) ||
         !tamberlane::allPresent(accel_x, accel_y, accel_z)) {

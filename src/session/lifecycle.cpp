@@ -52,8 +52,8 @@ void readTrackingSystemName(vr::IVRSystem& system) {
         return;
     }
     const void* end = std::memchr(buffer, '\0', kNameBufferSize);
-    const size_t length = end != nullptr ? static_cast<const char*>(end) - buffer
-                                         : kNameBufferSize - 1;
+    const size_t length =
+        end != nullptr ? static_cast<const char*>(end) - buffer : kNameBufferSize - 1;
     driverName.assign(buffer, length);
 }
 

@@ -20,7 +20,9 @@ struct PluginState {
 extern PluginState pluginState;
 
 // Every query answers as if closed unless this holds.
-inline bool sessionUsable() { return pluginState.initialized && pluginState.system != nullptr; }
+inline bool sessionUsable() {
+    return pluginState.initialized && pluginState.system != nullptr;
+}
 
 }  // namespace tamberlane
 

@@ -46,7 +46,7 @@ enum class Op {
 };
 
 class LibraryModel {
-  public:
+public:
     explicit LibraryModel(Scenario& scenario) : s_(scenario) {}
 
     // `nullArgument` as in the driver: -1 none, 0 the timestamp, 1 to 6 the
@@ -55,7 +55,7 @@ class LibraryModel {
 
     void rescripted(int operation) { rawCalls_[operation] = 0; }
 
-  private:
+private:
     bool usable() const { return initialized_ && hasSystem_; }
     void initialize(Prediction& p);
     void shutdown(Prediction& p);

@@ -14,14 +14,14 @@ namespace model {
 
 // SplitMix64: the same numbers from the same seed on every platform.
 class Random {
-  public:
+public:
     explicit Random(uint64_t seed) : state_(seed) {}
     uint64_t next();
     uint32_t below(uint32_t bound) { return static_cast<uint32_t>(next() % bound); }
     bool chance(uint32_t percent) { return below(100) < percent; }
     float anyFloat();
 
-  private:
+private:
     uint64_t state_;
 };
 

@@ -7,7 +7,7 @@ namespace testhost {
 namespace {
 
 class Parser {
-  public:
+public:
     explicit Parser(const std::string& text) : text_(text) {}
 
     bool document(JsonValue& value) {
@@ -19,7 +19,7 @@ class Parser {
         return at_ == text_.size();
     }
 
-  private:
+private:
     void skipSpace() {
         while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) {
             ++at_;

@@ -42,7 +42,7 @@ std::vector<std::string> fields(const std::string& line) {
 }
 
 class Probe : public PluginTest {
-  protected:
+protected:
     int run(probe::Format format, long count, const std::string& plot = "") {
         probe::Options options;
         options.format = format;

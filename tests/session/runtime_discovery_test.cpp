@@ -59,7 +59,7 @@ const Installation kInstallations[] = {
 };
 
 class RuntimeDiscovery : public PluginTest, public ::testing::WithParamInterface<Installation> {
-  protected:
+protected:
     void TearDown() override {
         setEnvironment("VR_OVERRIDE", runtimeFolder());
         PluginTest::TearDown();

@@ -78,7 +78,7 @@ TEST(SimulatedMotion, AccelerometerReadsGravityWhileAtRest) {
 }
 
 class SimulatedHeadset : public PluginTest {
-  protected:
+protected:
     void TearDown() override {
         PluginTest::TearDown();
         runtime().Reset();

@@ -35,7 +35,7 @@ struct CaseName {
 };
 
 class PluginTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         runtime().Reset();
         plugin = loadPlugin(pluginPath());

@@ -9,7 +9,7 @@
 namespace testhost {
 
 class StderrCapture {
-  public:
+public:
     StderrCapture();
     ~StderrCapture();
     StderrCapture(const StderrCapture&) = delete;
@@ -18,7 +18,7 @@ class StderrCapture {
     // What was written so far.
     std::string text() const;
 
-  private:
+private:
     std::string path_;
     int saved_;
 };

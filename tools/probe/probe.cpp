@@ -18,13 +18,13 @@ using Clock = std::chrono::steady_clock;
 // Closes the session however the probe leaves: normal end, Ctrl-C or an
 // exception from the output streams.
 class Session {
-  public:
+public:
     explicit Session(const tamberlane_host::PluginApi& api) : api_(api) {}
     ~Session() { api_.ShutdownPlugin(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-  private:
+private:
     const tamberlane_host::PluginApi& api_;
 };
 

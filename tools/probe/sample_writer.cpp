@@ -67,7 +67,7 @@ constexpr int kFloatDigits = 9;
 constexpr int kDoubleDigits = 17;
 
 class TableWriter : public SampleWriter {
-  public:
+public:
     explicit TableWriter(std::ostream& out) : out_(out) {}
 
     void status(const Status& s) override {
@@ -108,12 +108,12 @@ class TableWriter : public SampleWriter {
         out_ << line << std::flush;
     }
 
-  private:
+private:
     std::ostream& out_;
 };
 
 class CsvWriter : public SampleWriter {
-  public:
+public:
     CsvWriter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
     void status(const Status& s) override {
@@ -142,13 +142,13 @@ class CsvWriter : public SampleWriter {
              << number(s.rate_hz, 4) << " Hz achieved), " << s.complete << " complete\n";
     }
 
-  private:
+private:
     std::ostream& out_;
     std::ostream& err_;
 };
 
 class JsonWriter : public SampleWriter {
-  public:
+public:
     explicit JsonWriter(std::ostream& out) : out_(out) {}
 
     void status(const Status& s) override {
@@ -177,7 +177,7 @@ class JsonWriter : public SampleWriter {
              << std::flush;
     }
 
-  private:
+private:
     static std::string vector(const float (&v)[3]) {
         return "[" + jsonNumber(v[0], kFloatDigits) + "," + jsonNumber(v[1], kFloatDigits) + "," +
                jsonNumber(v[2], kFloatDigits) + "]";

@@ -11,7 +11,7 @@
 namespace probe {
 
 class SampleWriter {
-  public:
+public:
     virtual ~SampleWriter() = default;
     virtual void status(const Status& status) = 0;
     virtual void sample(const Sample& sample) = 0;

@@ -71,7 +71,7 @@ Range padded(double low, double high) {
 }
 
 class Panel {
-  public:
+public:
     Panel(std::ostringstream& svg, double top, Range x, Range y)
         : svg_(svg), top_(top), x_(x), y_(y) {}
 
@@ -127,7 +127,7 @@ class Panel {
         }
     }
 
-  private:
+private:
     static double plotWidth() { return kWidth - kLeft - kRight; }
 
     std::ostringstream& svg_;

@@ -76,8 +76,8 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetIoBufferServed(bool served);
  * terminated name; at most the caller's buffer size are written), and the
  * property error it reports. The bytes are written even with an error. */
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetTrackingSystemName(const char* bytes,
-                                                                   uint32_t length,
-                                                                   int32_t property_error);
+                                                                    uint32_t length,
+                                                                    int32_t property_error);
 
 /* Entry 0 of every pose query, and IsTrackedDeviceConnected(0). */
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetHeadset(bool connected, bool pose_valid);
@@ -86,9 +86,8 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetAngularVelocity(float x, float 
 /* Scripts one raw IMU operation call by call: the n-th call gets
  * answers[n], and the last answer repeats. At most 16 answers; count 0
  * makes the operation fail every time (the default). */
-TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptRawImu(int32_t operation,
-                                                          const TamberlaneRuntimeImuAnswer* answers,
-                                                          uint32_t count);
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptRawImu(
+    int32_t operation, const TamberlaneRuntimeImuAnswer* answers, uint32_t count);
 
 /* Scripts one of "/dev/imu/hmd" and "/dev/imu/hmd/accel"; other paths never
  * open. */
@@ -105,8 +104,8 @@ TAMBERLANE_RUNTIME_API bool TamberlaneRuntime_Simulate(const char* variant);
  * accelerometer (head frame, m/s^2; a level headset at rest reads
  * (0, -9.81, 0)). */
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SimulatedMotion(double t_s, double rotation[9],
-                                                             double gyroscope_rad_s[3],
-                                                             double accelerometer_m_s2[3]);
+                                                              double gyroscope_rad_s[3],
+                                                              double accelerometer_m_s2[3]);
 
 /* The call log: one line per runtime operation, in order, such as
  * `System.GetDeviceToAbsoluteTrackingPose(2, 0, 64)`. It holds a bounded
