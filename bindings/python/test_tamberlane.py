@@ -3,8 +3,10 @@
 import ctypes
 import math
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import tamberlane
@@ -82,6 +84,18 @@ class Bindings(unittest.TestCase):
     def test_a_missing_library_raises(self):
         with self.assertRaises(tamberlane.TamberlaneError):
             tamberlane.load_library(os.path.join(os.path.dirname(__file__), "no-such-library"))
+
+    def test_the_library_next_to_the_module_is_found_without_the_variable(self):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(tamberlane.__file__, folder)
+            os.symlink(os.environ["TAMBERLANE_LIBRARY"], os.path.join(folder, "libtamberlane.so"))
+            environment = {k: v for k, v in os.environ.items() if k != "TAMBERLANE_LIBRARY"}
+            environment["LD_LIBRARY_PATH"] = ""
+            result = subprocess.run(
+                [sys.executable, "-c", "import tamberlane; print(tamberlane.load_library()._name)"],
+                cwd=folder, env=environment, capture_output=True, text=True, check=False)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stdout.strip(), os.path.join(folder, "libtamberlane.so"))
 
     def test_the_readme_example_runs(self):
         example = os.path.join(os.path.dirname(os.path.abspath(tamberlane.__file__)), "example.py")

@@ -1,5 +1,6 @@
 #include "probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -39,6 +40,16 @@ Sample readSample(const tamberlane_host::PluginApi& api, double elapsed_s) {
     return s;
 }
 
+// Sleeps in short steps so that Ctrl-C ends even a slow stream at once;
+// false when a stop was requested.
+bool waitUntil(Clock::time_point deadline, const volatile std::sig_atomic_t& stop) {
+    constexpr std::chrono::milliseconds kStep(50);
+    for (Clock::time_point now = Clock::now(); now < deadline && stop == 0; now = Clock::now()) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, kStep));
+    }
+    return stop == 0;
+}
+
 }  // namespace
 
 int runProbe(const Options& options, const std::string& libraryPath,
@@ -68,9 +79,9 @@ int runProbe(const Options& options, const std::string& libraryPath,
     Summary summary = {};
     double lastElapsed = 0.0;
     for (long i = 0; i < options.count && stop == 0; ++i) {
-        std::this_thread::sleep_until(
-            start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(i)));
-        if (stop != 0) {
+        if (!waitUntil(start + std::chrono::duration_cast<Clock::duration>(period *
+                                                                           static_cast<double>(i)),
+                       stop)) {
             break;
         }
         lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();
