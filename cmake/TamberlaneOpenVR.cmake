@@ -30,9 +30,8 @@ if(TAMBERLANE_OPENVR_SDK_DIR)
         set_target_properties(openvr_api PROPERTIES IMPORTED_NO_SONAME ON)
     endif()
     target_include_directories(tamberlane_openvr SYSTEM INTERFACE ${sdk}/headers)
-    get_filename_component(runtime_name ${runtime_library} NAME)
+    # Hosts of the build find it beside the library, as they find the stand-in.
     file(COPY ${runtime_library} DESTINATION ${TAMBERLANE_OUTPUT_DIR})
-    set(TAMBERLANE_OPENVR_API_FILE ${TAMBERLANE_OUTPUT_DIR}/${runtime_name})
     set(TAMBERLANE_USES_OFFICIAL_SDK ON)
 else()
     target_include_directories(tamberlane_openvr INTERFACE
