@@ -40,6 +40,9 @@ void Cleanup(InterfaceObject*) {
 }
 
 bool served(const char* version) {
+    if (version == nullptr) {
+        return false;
+    }
     if (std::strcmp(version, kSystemVersion) == 0) {
         return !controlled || scenario.systemServed;
     }
@@ -53,15 +56,15 @@ bool served(const char* version) {
 }
 
 int32_t IsInterfaceVersionValid(InterfaceObject*, const char* version) {
-    logCall("IsInterfaceVersionValid(\"%s\")", version);
-    if (controlled && std::strcmp(version, kSystemVersion) == 0) {
+    logCall("IsInterfaceVersionValid(\"%s\")", version != nullptr ? version : "(null)");
+    if (controlled && version != nullptr && std::strcmp(version, kSystemVersion) == 0) {
         return scenario.systemVersionValid ? kNone : kInterfaceNotFound;
     }
     return served(version) ? kNone : kInterfaceNotFound;
 }
 
 void* GetGenericInterface(InterfaceObject*, const char* version, int32_t* error) {
-    logCall("GetGenericInterface(\"%s\")", version);
+    logCall("GetGenericInterface(\"%s\")", version != nullptr ? version : "(null)");
     void* found = nullptr;
     int32_t result = kInterfaceNotFound;
     if (!initialized) {
@@ -69,7 +72,7 @@ void* GetGenericInterface(InterfaceObject*, const char* version, int32_t* error)
     } else if (served(version)) {
         found = interfaceFor(version);
         result = kNone;
-    } else if (controlled && std::strcmp(version, kRawImuVersion) == 0) {
+    } else if (controlled && version != nullptr && std::strcmp(version, kRawImuVersion) == 0) {
         result = scenario.rawImuError;
     }
     if (error != nullptr) {
