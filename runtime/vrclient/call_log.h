@@ -3,6 +3,9 @@
 #ifndef TAMBERLANE_RUNTIME_CALL_LOG_H
 #define TAMBERLANE_RUNTIME_CALL_LOG_H
 
+#include <cstdio>
+#include <type_traits>
+
 namespace runtime {
 
 // printf-style; one call is one line of the log.
@@ -13,6 +16,26 @@ void logCall(const char* format, ...)
     ;
 
 void resetCallLog();
+
+// What an out-parameter held when the call came in, as the log shows it:
+// the value, or "null" for a missing pointer.
+struct PresetText {
+    char text[24];
+};
+
+template <typename Integer>
+PresetText presetOf(const Integer* value) {
+    PresetText preset;
+    if (value == nullptr) {
+        std::snprintf(preset.text, sizeof preset.text, "null");
+    } else if constexpr (std::is_signed_v<Integer>) {
+        std::snprintf(preset.text, sizeof preset.text, "%lld", static_cast<long long>(*value));
+    } else {
+        std::snprintf(preset.text, sizeof preset.text, "%llu",
+                      static_cast<unsigned long long>(*value));
+    }
+    return preset;
+}
 
 }  // namespace runtime
 

@@ -10,6 +10,9 @@ constexpr const char* kSystemVersion = "IVRSystem_022";
 constexpr const char* kIoBufferVersion = "IVRIOBuffer_002";
 constexpr const char* kRawImuVersion = "IVRRawIMUData_001";
 
+constexpr const char* kGyroscopeBufferPath = "/dev/imu/hmd";
+constexpr const char* kAccelerometerBufferPath = "/dev/imu/hmd/accel";
+
 // The object served under `version`, or null for a version this runtime
 // does not know.
 void* interfaceFor(const char* version);

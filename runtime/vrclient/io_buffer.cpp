@@ -31,20 +31,10 @@ struct ReadAnswer {
     float record[3];
 };
 
-void describe(const uint64_t* handle, char* text, std::size_t size) {
-    if (handle == nullptr) {
-        std::snprintf(text, size, "null");
-    } else {
-        std::snprintf(text, size, "%llu", static_cast<unsigned long long>(*handle));
-    }
-}
-
 int32_t Open(InterfaceObject*, const char* path, int32_t mode, uint32_t elementSize,
              uint32_t elements, uint64_t* handle) {
-    char preset[24];
-    describe(handle, preset, sizeof preset);
     logCall("IOBuffer.Open(\"%s\", %d, %u, %u, handle=%s)", path != nullptr ? path : "(null)", mode,
-            elementSize, elements, preset);
+            elementSize, elements, presetOf(handle).text);
     if (handle == nullptr || path == nullptr) {
         return kInvalidArgument;
     }
@@ -98,14 +88,8 @@ bool simulatedRead(uint64_t handle, ReadAnswer& answer) {
 
 int32_t Read(InterfaceObject*, uint64_t handle, void* destination, uint32_t bytes,
              uint32_t* bytesRead) {
-    char preset[24];
-    if (bytesRead == nullptr) {
-        std::snprintf(preset, sizeof preset, "null");
-    } else {
-        std::snprintf(preset, sizeof preset, "%u", *bytesRead);
-    }
     logCall("IOBuffer.Read(%llu, %u, read=%s)", static_cast<unsigned long long>(handle), bytes,
-            preset);
+            presetOf(bytesRead).text);
     ReadAnswer answer = {};
     if (!(controlled ? scriptedRead(handle, answer) : simulatedRead(handle, answer))) {
         return kInvalidHandle;

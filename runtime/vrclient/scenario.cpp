@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "call_log.h"
+#include "interfaces.h"
 
 namespace runtime {
 
@@ -14,8 +15,6 @@ namespace {
 const char kDefaultName[] = "tamberlane_scripted";
 constexpr int32_t kInterfaceNotFound = 105;
 constexpr int32_t kPathDoesNotExist = 104;
-const char kGyroscopePath[] = "/dev/imu/hmd";
-const char kAccelerometerPath[] = "/dev/imu/hmd/accel";
 
 }  // namespace
 
@@ -23,10 +22,10 @@ TamberlaneRuntimeIoBufferScript* ioBufferScript(const char* path) {
     if (path == nullptr) {
         return nullptr;
     }
-    if (std::strcmp(path, kGyroscopePath) == 0) {
+    if (std::strcmp(path, kGyroscopeBufferPath) == 0) {
         return &scenario.gyroscopeBuffer;
     }
-    if (std::strcmp(path, kAccelerometerPath) == 0) {
+    if (std::strcmp(path, kAccelerometerBufferPath) == 0) {
         return &scenario.accelerometerBuffer;
     }
     return nullptr;

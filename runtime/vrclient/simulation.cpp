@@ -138,10 +138,10 @@ int simulatedBufferFor(const char* path) {
     if (!currentVariant().ioBuffers) {
         return -1;
     }
-    if (std::strcmp(path, "/dev/imu/hmd") == 0) {
+    if (std::strcmp(path, kGyroscopeBufferPath) == 0) {
         return 0;
     }
-    if (std::strcmp(path, "/dev/imu/hmd/accel") == 0) {
+    if (std::strcmp(path, kAccelerometerBufferPath) == 0) {
         return 1;
     }
     return -1;

@@ -56,22 +56,12 @@ bool IsTrackedDeviceConnected(InterfaceObject*, uint32_t device) {
     return controlled ? scenario.headsetConnected : simulatedHeadsetConnected();
 }
 
-void describePropertyError(const int32_t* error, char* text, std::size_t size) {
-    if (error == nullptr) {
-        std::snprintf(text, size, "null");
-    } else {
-        std::snprintf(text, size, "%d", *error);
-    }
-}
-
 // Slot 27. Returns the length the value needs, NUL included, as the real
 // runtime does.
 uint32_t GetStringTrackedDeviceProperty(InterfaceObject*, uint32_t device, int32_t property,
                                         char* value, uint32_t bufferSize, int32_t* error) {
-    char preset[16];
-    describePropertyError(error, preset, sizeof preset);
     logCall("System.GetStringTrackedDeviceProperty(%u, %d, %u, error=%s)", device, property,
-            bufferSize, preset);
+            bufferSize, presetOf(error).text);
     const char* bytes = scenario.name;
     uint32_t length = scenario.nameLength;
     int32_t result = scenario.namePropertyError;
