@@ -200,9 +200,11 @@ TAMBERLANE_OPENVR_IMPORT void* TAMBERLANE_OPENVR_CALL VR_GetGenericInterface(con
 TAMBERLANE_OPENVR_IMPORT uint32_t TAMBERLANE_OPENVR_CALL VR_GetInitToken();
 
 // Every module that includes this header keeps its own copy of the init
-// token it last saw and of the interfaces it fetched. A token that moved on
-// (another VR_Init or a VR_Shutdown anywhere in the process) invalidates the
-// cached pointers.
+// token it last saw and of the interfaces it fetched. VR_Init empties the
+// cache. For the system interface, a token that moved on (another VR_Init
+// or a VR_Shutdown anywhere in the process) also invalidates it; the
+// IO-buffer accessor, as in the official SDK, only fetches while its
+// pointer is null.
 class COpenVRContext {
 public:
     IVRSystem* VRSystem() {
@@ -215,7 +217,6 @@ public:
     }
 
     IVRIOBuffer* VRIOBuffer() {
-        RefreshIfStale();
         if (ioBuffer_ == nullptr) {
             EVRInitError ignored;
             ioBuffer_ =

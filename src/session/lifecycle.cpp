@@ -7,6 +7,7 @@
 
 #include "imu/raw_imu_data.h"
 #include "session/plugin_state.h"
+#include "session/runtime_operations.h"
 
 namespace tamberlane {
 
@@ -32,13 +33,13 @@ std::string driverName = initialDriverName();
 
 // The library's only two diagnostics; each is one whole line, flushed at once
 // so that it is never lost or interleaved with the host's own output.
-void reportInitFailure(vr::EVRInitError error) {
-    std::fprintf(stderr, "Failed to initialize OpenVR: %d\n", static_cast<int>(error));
+void reportInitFailure(int32_t error) {
+    std::fprintf(stderr, "Failed to initialize OpenVR: %d\n", error);
     std::fflush(stderr);
 }
 
-void reportMissingInterface(const char* version, vr::EVRInitError error) {
-    std::fprintf(stderr, "Failed to get interface %s: %d\n", version, static_cast<int>(error));
+void reportMissingInterface(const char* version, int32_t error) {
+    std::fprintf(stderr, "Failed to get interface %s: %d\n", version, error);
     std::fflush(stderr);
 }
 
@@ -48,7 +49,7 @@ void readTrackingSystemName(vr::IVRSystem& system) {
     system.GetStringTrackedDeviceProperty(vr::k_unTrackedDeviceIndex_Hmd,
                                           vr::Prop_TrackingSystemName_String, buffer,
                                           kNameBufferSize, &error);
-    if (error != vr::TrackedProp_Success) {
+    if (errorCode(error) != vr::TrackedProp_Success) {
         return;
     }
     const void* end = std::memchr(buffer, '\0', kNameBufferSize);
@@ -70,16 +71,18 @@ extern "C" TAMBERLANE_API bool TAMBERLANE_CALL InitializePlugin(void) {
 
     vr::EVRInitError initError = vr::VRInitError_None;
     pluginState.system = vr::VR_Init(&initError, vr::VRApplication_Background, nullptr);
-    if (initError != vr::VRInitError_None) {
+    const int32_t initCode = tamberlane::errorCode(initError);
+    if (initCode != vr::VRInitError_None) {
         pluginState.system = nullptr;
-        tamberlane::reportInitFailure(initError);
+        tamberlane::reportInitFailure(initCode);
         return false;
     }
 
     vr::EVRInitError imuError = vr::VRInitError_None;
     void* rawImu = vr::VR_GetGenericInterface(tamberlane::kRawImuDataVersion, &imuError);
-    if (imuError != vr::VRInitError_None) {
-        tamberlane::reportMissingInterface(tamberlane::kRawImuDataVersion, imuError);
+    const int32_t imuCode = tamberlane::errorCode(imuError);
+    if (imuCode != vr::VRInitError_None) {
+        tamberlane::reportMissingInterface(tamberlane::kRawImuDataVersion, imuCode);
         rawImu = nullptr;
     }
     pluginState.rawImu = static_cast<tamberlane::IVRRawIMUData*>(rawImu);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tamberlane {
 
@@ -16,6 +17,18 @@ static_assert(sizeof(vr::TrackedDevicePose_t) == 80, "pose record size");
 static_assert(offsetof(vr::TrackedDevicePose_t, vAngularVelocity) == 60, "angular velocity");
 static_assert(offsetof(vr::TrackedDevicePose_t, bPoseIsValid) == 76, "pose validity flag");
 static_assert(offsetof(vr::TrackedDevicePose_t, bDeviceIsConnected) == 77, "connection flag");
+
+// The code a runtime wrote into an error out-parameter, read as the 32-bit
+// integer it is. The official header's enums have no fixed underlying type,
+// so loading a code outside the listed values as the enum itself would be
+// undefined; a runtime may report any code.
+template <typename ErrorEnum>
+int32_t errorCode(const ErrorEnum& error) {
+    static_assert(sizeof(ErrorEnum) == sizeof(int32_t), "OpenVR error codes are 32 bits");
+    int32_t code;
+    std::memcpy(&code, &error, sizeof code);
+    return code;
+}
 
 // Entry 0 of `poses` describes the headset afterwards; the prediction is
 // always "now". Entry 0 starts out as "not connected, not valid", so a

@@ -1,5 +1,5 @@
-// Ten thousand sessions and a million queries: memory and handles stay
-// flat, and the last answers are the first ones.
+// Ten thousand sessions and a million queries: the heap and the open
+// handles end where they began, and the last answers are the first ones.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -7,39 +7,75 @@
 #include "plugin_test.h"
 #include "scenario.h"
 
+#if defined(TAMBERLANE_COUNTS_ALLOCATIONS)
+#include "allocation_counter.h"
+#elif defined(__SANITIZE_ADDRESS__)
+#include <cstddef>
+// AddressSanitizer's own count; gcc ships no header declaring it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #if defined(_WIN32)
 #include <windows.h>
-// psapi.h needs windows.h first.
-#include <psapi.h>
 #else
 #include <dirent.h>
-#include <unistd.h>
-
-#include <fstream>
 #endif
 
 namespace testhost {
 namespace {
 
+// What the heap holds, and the handles or descriptors the process has open.
 struct Footprint {
-    uint64_t memoryBytes;
+    int64_t heap;
     uint64_t handles;
 };
 
+// How much the heap measure may grow over a long run: nothing, so that a
+// single leaked block per session shows. Resident memory could not tell
+// such a leak from the official openvr_api's allocator traffic.
+#if defined(TAMBERLANE_COUNTS_ALLOCATIONS)
+constexpr const char* kHeapUnit = "live heap blocks";
+constexpr int64_t kHeapAllowance = 0;
+int64_t heapInUse() {
+    return allocations::liveBlocks();
+}
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr const char* kHeapUnit = "allocated bytes";
+constexpr int64_t kHeapAllowance = 0;
+int64_t heapInUse() {
+    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+}
+#elif defined(_WIN32)
+// Every heap of the process, the C runtimes' of the library and of the
+// official openvr_api among them, walked block by block.
+constexpr const char* kHeapUnit = "live heap blocks";
+constexpr int64_t kHeapAllowance = 0;
+int64_t heapInUse() {
+    HANDLE heaps[256];
+    const DWORD count = GetProcessHeaps(256, heaps);
+    int64_t blocks = 0;
+    for (DWORD i = 0; i < count && i < 256; ++i) {
+        HeapLock(heaps[i]);
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) {
+                ++blocks;
+            }
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return blocks;
+}
+#endif
+
 #if defined(_WIN32)
-Footprint footprint() {
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof counters;
-    K32GetProcessMemoryInfo(GetCurrentProcess(),
-                            reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+uint64_t openHandles() {
     DWORD handles = 0;
     GetProcessHandleCount(GetCurrentProcess(), &handles);
-    return {counters.PrivateUsage, handles};
+    return handles;
 }
 #else
-Footprint footprint() {
-    uint64_t pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
+uint64_t openHandles() {
     uint64_t descriptors = 0;
     if (DIR* folder = opendir("/proc/self/fd")) {
         while (readdir(folder) != nullptr) {
@@ -47,17 +83,17 @@ Footprint footprint() {
         }
         closedir(folder);
     }
-    return {resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)), descriptors};
+    return descriptors;
 }
 #endif
 
-// Memory a long run may gain from allocator and loader bookkeeping that
-// settles early; a leak per cycle or per query would exceed it many times.
-constexpr uint64_t kMemorySlack = 512 * 1024;
+Footprint footprint() {
+    return {heapInUse(), openHandles()};
+}
 
 void expectFlat(const Footprint& before, const Footprint& after) {
-    EXPECT_LE(after.memoryBytes, before.memoryBytes + kMemorySlack)
-        << "grew from " << before.memoryBytes << " to " << after.memoryBytes << " bytes";
+    EXPECT_LE(after.heap, before.heap + kHeapAllowance)
+        << "grew from " << before.heap << " to " << after.heap << " " << kHeapUnit;
     EXPECT_EQ(after.handles, before.handles);
 }
 
@@ -74,9 +110,6 @@ TEST_F(Endurance, TenThousandSessionsLeaveNothingBehind) {
     const Calls first = calls();
 
     rt().SetCallLogEnabled(false);
-    for (int i = 0; i < 200; ++i) {
-        cycle();
-    }
     const Footprint before = footprint();
     for (int i = 0; i < 10000; ++i) {
         cycle();

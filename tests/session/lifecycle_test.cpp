@@ -44,10 +44,15 @@ TEST_F(Lifecycle, ARuntimeServingRawImuOpensWithoutAnyOutput) {
 }
 
 TEST_F(Lifecycle, TheMissingRawImuLineCarriesTheRuntimesCode) {
-    rt().SetRawImuServed(false, 121);
-    StderrCapture err;
-    EXPECT_TRUE(plugin.InitializePlugin());
-    EXPECT_EQ(err.text(), "Failed to get interface IVRRawIMUData_001: 121\n");
+    // 5000 is a code no init-error enum lists; it is reported all the same.
+    for (const int32_t code : {121, 5000}) {
+        rt().SetRawImuServed(false, code);
+        StderrCapture err;
+        EXPECT_TRUE(plugin.InitializePlugin());
+        EXPECT_EQ(err.text(),
+                  "Failed to get interface IVRRawIMUData_001: " + std::to_string(code) + "\n");
+        plugin.ShutdownPlugin();
+    }
 }
 
 TEST_F(Lifecycle, ASecondOpenAsksNothingAndSaysNothing) {
@@ -91,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"UnterminatedBuffer", std::string(256, 'u'), 0, std::string(255, 'u')},
         NameCase{"UnterminatedAndLonger", std::string(300, 'v'), 0, std::string(255, 'v')},
         NameCase{"BufferTooSmall", std::string(256, 'w'), 3, "Unknown"},
-        NameCase{"NotProvided", std::string("ignored") + '\0', 7, "Unknown"}),
+        NameCase{"NotProvided", std::string("ignored") + '\0', 7, "Unknown"},
+        NameCase{"ErrorNoEnumLists", std::string("ignored") + '\0', 16, "Unknown"}),
     CaseName());
 
 TEST_F(Lifecycle, AFailedNameReadKeepsThePreviousName) {

@@ -1,6 +1,7 @@
-// Counts every allocation the process makes while counting is on. Linking
-// allocation_counter.cpp into an executable replaces glibc's malloc family
-// for all modules of the process, the library and its C++ runtime included.
+// Counts every allocation the process makes while counting is on, and the
+// heap blocks alive at any moment. Linking allocation_counter.cpp into an
+// executable replaces glibc's malloc family for all modules of the process,
+// the library, openvr_api and their C++ runtimes included.
 #ifndef TAMBERLANE_TESTS_ALLOCATION_COUNTER_H
 #define TAMBERLANE_TESTS_ALLOCATION_COUNTER_H
 
@@ -11,6 +12,9 @@ namespace allocations {
 void startCounting();
 // Stops counting and returns how many allocations happened since the start.
 uint64_t stopCounting();
+
+// Blocks allocated and not yet freed, by anyone in the process.
+int64_t liveBlocks();
 
 }  // namespace allocations
 

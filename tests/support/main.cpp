@@ -1,9 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "platform.h"
 #include "runtime_control.h"
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kOpenVrApiFile = "openvr_api.dll";
+#else
+constexpr const char* kOpenVrApiFile = "libopenvr_api.so";
+#endif
+
+// The suites load and unload the library for every case, and openvr_api
+// with it. The official openvr_api carries its own C++ runtime, which
+// allocates a pool at each load and never frees it at unload; loaded once
+// for the whole process, that pool stays reachable and the leak checkers
+// see only what the library and the runtime module allocate.
+void keepOpenVrApiLoaded() {
+    const std::string path = testhost::executableFolder() + kOpenVrApiFile;
+    if (testhost::openLibrary(path) == nullptr) {
+        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(),
+                     testhost::lastLoadError().c_str());
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     testhost::runtime();
+    keepOpenVrApiLoaded();
     return RUN_ALL_TESTS();
 }

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
         return probe::kSuccess;
     }
 
+    // The library stays loaded until the process ends. Unloading it just
+    // before exit would gain nothing, and the official openvr_api's C++
+    // runtime would then leave its start-up pool behind for a leak checker
+    // to report.
     const std::string path =
         options.library.empty() ? tamberlane_host::pluginBesideExecutable() : options.library;
     void* library = tamberlane_host::openLibrary(path);
@@ -43,13 +47,10 @@ int main(int argc, char** argv) {
     if (!missing.empty()) {
         std::cerr << "tamberlane-probe: " << path << " does not export " << missing
                   << "; is it the Tamberlane library?\n";
-        tamberlane_host::closeLibrary(library);
         return probe::kExportMissing;
     }
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    const int code = probe::runProbe(options, path, api, std::cout, std::cerr, stopRequested);
-    tamberlane_host::closeLibrary(library);
-    return code;
+    return probe::runProbe(options, path, api, std::cout, std::cerr, stopRequested);
 }
