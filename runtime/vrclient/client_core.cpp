@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "call_log.h"
+#include "headsets/headset.h"
+#include "headsets/selection.h"
 #include "interface_table.h"
 #include "interfaces.h"
-#include "scenario.h"
-#include "simulation.h"
 
 #if defined(_WIN32)
 #define RUNTIME_EXPORT extern "C" __declspec(dllexport)
@@ -18,19 +18,12 @@
 namespace runtime {
 namespace {
 
-constexpr int32_t kNone = 0;
-constexpr int32_t kInterfaceNotFound = 105;
-constexpr int32_t kNotInitialized = 109;
-
 bool initialized = false;
 
 int32_t Init(InterfaceObject*, int32_t applicationType, const char* startupInfo) {
     logCall("Init(%d, %s)", applicationType, startupInfo != nullptr ? startupInfo : "null");
-    const int32_t error = controlled ? scenario.initError : kNone;
-    initialized = error == kNone;
-    if (initialized && !controlled) {
-        startSimulation();
-    }
+    const int32_t error = openSession();
+    initialized = error == kInitNone;
     return error;
 }
 
@@ -39,41 +32,19 @@ void Cleanup(InterfaceObject*) {
     initialized = false;
 }
 
-bool served(const char* version) {
-    if (version == nullptr) {
-        return false;
-    }
-    if (std::strcmp(version, kSystemVersion) == 0) {
-        return !controlled || scenario.systemServed;
-    }
-    if (std::strcmp(version, kIoBufferVersion) == 0) {
-        return !controlled || scenario.ioBufferServed;
-    }
-    if (std::strcmp(version, kRawImuVersion) == 0) {
-        return controlled ? scenario.rawImuServed : simulationServesRawImu();
-    }
-    return false;
-}
-
 int32_t IsInterfaceVersionValid(InterfaceObject*, const char* version) {
     logCall("IsInterfaceVersionValid(\"%s\")", version != nullptr ? version : "(null)");
-    if (controlled && version != nullptr && std::strcmp(version, kSystemVersion) == 0) {
-        return scenario.systemVersionValid ? kNone : kInterfaceNotFound;
-    }
-    return served(version) ? kNone : kInterfaceNotFound;
+    return activeHeadset().versionError(version);
 }
 
 void* GetGenericInterface(InterfaceObject*, const char* version, int32_t* error) {
     logCall("GetGenericInterface(\"%s\")", version != nullptr ? version : "(null)");
     void* found = nullptr;
-    int32_t result = kInterfaceNotFound;
-    if (!initialized) {
-        result = kNotInitialized;
-    } else if (served(version)) {
-        found = interfaceFor(version);
-        result = kNone;
-    } else if (controlled && version != nullptr && std::strcmp(version, kRawImuVersion) == 0) {
-        result = scenario.rawImuError;
+    int32_t result = kInitNotInitialized;
+    if (initialized) {
+        Headset& headset = activeHeadset();
+        found = headset.serves(version) ? interfaceFor(version) : nullptr;
+        result = found != nullptr ? kInitNone : headset.unservedError(version);
     }
     if (error != nullptr) {
         *error = result;
@@ -113,12 +84,12 @@ const char kClientCoreVersion[] = "IVRClientCore_003";
 RUNTIME_EXPORT void* VRClientCoreFactory(const char* interfaceName, int* returnCode) {
     if (interfaceName != nullptr && std::strcmp(interfaceName, runtime::kClientCoreVersion) == 0) {
         if (returnCode != nullptr) {
-            *returnCode = runtime::kNone;
+            *returnCode = runtime::kInitNone;
         }
         return &runtime::clientCore;
     }
     if (returnCode != nullptr) {
-        *returnCode = runtime::kInterfaceNotFound;
+        *returnCode = runtime::kInitInterfaceNotFound;
     }
     return nullptr;
 }

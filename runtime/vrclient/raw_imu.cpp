@@ -1,24 +1,17 @@
 // "IVRRawIMUData_001": three slots, each true when it wrote a value.
+#include <tamberlane_runtime.h>
+
 #include "call_log.h"
+#include "headsets/headset.h"
 #include "interface_table.h"
 #include "interfaces.h"
-#include "scenario.h"
-#include "simulation.h"
 
 namespace runtime {
 namespace {
 
 bool answerVector(int32_t operation, float* x, float* y, float* z) {
     float values[3];
-    if (controlled) {
-        const TamberlaneRuntimeImuAnswer* answer = nextRawImuAnswer(operation);
-        if (answer == nullptr) {
-            return false;
-        }
-        values[0] = answer->x;
-        values[1] = answer->y;
-        values[2] = answer->z;
-    } else if (!simulatedRawVector(operation, values)) {
+    if (!activeHeadset().rawVector(operation, values)) {
         return false;
     }
     *x = values[0];
@@ -39,15 +32,12 @@ bool GetAccelerometerData(InterfaceObject*, float* x, float* y, float* z) {
 
 bool GetSampleTimestamp(InterfaceObject*, double* timestamp_s) {
     logCall("RawImu.GetSampleTimestamp()");
-    if (controlled) {
-        const TamberlaneRuntimeImuAnswer* answer = nextRawImuAnswer(TAMBERLANE_RUNTIME_TIMESTAMP);
-        if (answer == nullptr) {
-            return false;
-        }
-        *timestamp_s = answer->timestamp_s;
-        return true;
+    double value = 0.0;
+    if (!activeHeadset().rawTimestamp(value)) {
+        return false;
     }
-    return simulatedTimestamp(timestamp_s);
+    *timestamp_s = value;
+    return true;
 }
 
 const Slot kTable[] = {slot(&GetGyroscopeData), slot(&GetAccelerometerData),

@@ -3,18 +3,17 @@
 #include <cstring>
 
 #include "call_log.h"
+#include "headsets/headset.h"
+#include "headsets/selection.h"
 #include "interfaces.h"
 
 namespace runtime {
 
-bool controlled = false;
 Scenario scenario;
 
 namespace {
 
 const char kDefaultName[] = "tamberlane_scripted";
-constexpr int32_t kInterfaceNotFound = 105;
-constexpr int32_t kPathDoesNotExist = 104;
 
 }  // namespace
 
@@ -47,18 +46,18 @@ const TamberlaneRuntimeImuAnswer* nextRawImuAnswer(int32_t operation) {
 using runtime::scenario;
 
 extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_Reset(void) {
-    runtime::controlled = true;
+    runtime::takeScriptedControl();
     scenario = runtime::Scenario{};
     scenario.systemServed = true;
     scenario.systemVersionValid = true;
-    scenario.rawImuError = runtime::kInterfaceNotFound;
+    scenario.rawImuError = runtime::kInitInterfaceNotFound;
     scenario.ioBufferServed = true;
     std::memcpy(scenario.name, runtime::kDefaultName, sizeof runtime::kDefaultName);
     scenario.nameLength = sizeof runtime::kDefaultName;
     scenario.headsetConnected = true;
     scenario.poseValid = true;
-    scenario.gyroscopeBuffer.open_result = runtime::kPathDoesNotExist;
-    scenario.accelerometerBuffer.open_result = runtime::kPathDoesNotExist;
+    scenario.gyroscopeBuffer.open_result = runtime::kIoBufferPathDoesNotExist;
+    scenario.accelerometerBuffer.open_result = runtime::kIoBufferPathDoesNotExist;
     runtime::resetCallLog();
 }
 

@@ -36,8 +36,6 @@ struct Scenario {
     TamberlaneRuntimeIoBufferScript accelerometerBuffer;
 };
 
-// False until a test takes control; the simulated headset answers until then.
-extern bool controlled;
 extern Scenario scenario;
 
 // The next scripted answer of a raw IMU operation, or null when it fails.

@@ -5,29 +5,16 @@
 #include <utility>
 
 #include "call_log.h"
+#include "headsets/headset.h"
 #include "interface_table.h"
 #include "interfaces.h"
-#include "scenario.h"
-#include "simulation.h"
 
 namespace runtime {
 namespace {
 
 constexpr std::size_t kSlotCount = 46;
-constexpr int32_t kRunningOk = 200;
 constexpr int32_t kUninitialized = 1;
 char kInterfaceName[] = "IVRSystem_022";
-
-void fillScriptedPose(PoseRecord& pose) {
-    pose = PoseRecord{};
-    pose.deviceToAbsolute[0][0] = 1.0f;
-    pose.deviceToAbsolute[1][1] = 1.0f;
-    pose.deviceToAbsolute[2][2] = 1.0f;
-    std::memcpy(pose.angularVelocity, scenario.angularVelocity, sizeof pose.angularVelocity);
-    pose.trackingResult = scenario.poseValid ? kRunningOk : kUninitialized;
-    pose.poseIsValid = scenario.poseValid;
-    pose.deviceIsConnected = scenario.headsetConnected;
-}
 
 // Slot 11. Only entry 0 is the headset; every other entry is an absent device.
 void GetDeviceToAbsoluteTrackingPose(InterfaceObject*, int32_t origin, float prediction,
@@ -36,11 +23,7 @@ void GetDeviceToAbsoluteTrackingPose(InterfaceObject*, int32_t origin, float pre
     if (poses == nullptr || count == 0) {
         return;
     }
-    if (controlled) {
-        fillScriptedPose(poses[0]);
-    } else {
-        simulatedPose(origin, poses[0]);
-    }
+    activeHeadset().pose(origin, poses[0]);
     for (uint32_t i = 1; i < count; ++i) {
         poses[i] = PoseRecord{};
         poses[i].trackingResult = kUninitialized;
@@ -53,7 +36,7 @@ bool IsTrackedDeviceConnected(InterfaceObject*, uint32_t device) {
     if (device != 0) {
         return false;
     }
-    return controlled ? scenario.headsetConnected : simulatedHeadsetConnected();
+    return activeHeadset().connected();
 }
 
 // Slot 27. Returns the length the value needs, NUL included, as the real
@@ -62,21 +45,14 @@ uint32_t GetStringTrackedDeviceProperty(InterfaceObject*, uint32_t device, int32
                                         char* value, uint32_t bufferSize, int32_t* error) {
     logCall("System.GetStringTrackedDeviceProperty(%u, %d, %u, error=%s)", device, property,
             bufferSize, presetOf(error).text);
-    const char* bytes = scenario.name;
-    uint32_t length = scenario.nameLength;
-    int32_t result = scenario.namePropertyError;
-    if (!controlled) {
-        bytes = kSimulatedName;
-        length = static_cast<uint32_t>(std::strlen(kSimulatedName) + 1);
-        result = 0;
-    }
+    const NameAnswer name = activeHeadset().trackingSystemName();
     if (value != nullptr) {
-        std::memcpy(value, bytes, length < bufferSize ? length : bufferSize);
+        std::memcpy(value, name.bytes, name.length < bufferSize ? name.length : bufferSize);
     }
     if (error != nullptr) {
-        *error = result;
+        *error = name.error;
     }
-    return length;
+    return name.length;
 }
 
 const Slot* buildTable() {

@@ -91,6 +91,7 @@ RuntimeControl takeRuntime() {
     TAMBERLANE_RESOLVE(ScriptIoBuffer);
     TAMBERLANE_RESOLVE(Simulate);
     TAMBERLANE_RESOLVE(SimulatedMotion);
+    TAMBERLANE_RESOLVE(SetManualClock);
     TAMBERLANE_RESOLVE(SetCallLogEnabled);
     TAMBERLANE_RESOLVE(ClearCallLog);
     TAMBERLANE_RESOLVE(CallCount);

@@ -30,6 +30,7 @@ struct RuntimeControl {
     decltype(&::TamberlaneRuntime_ScriptIoBuffer) ScriptIoBuffer;
     decltype(&::TamberlaneRuntime_Simulate) Simulate;
     decltype(&::TamberlaneRuntime_SimulatedMotion) SimulatedMotion;
+    decltype(&::TamberlaneRuntime_SetManualClock) SetManualClock;
     decltype(&::TamberlaneRuntime_SetCallLogEnabled) SetCallLogEnabled;
     decltype(&::TamberlaneRuntime_ClearCallLog) ClearCallLog;
     decltype(&::TamberlaneRuntime_CallCount) CallCount;

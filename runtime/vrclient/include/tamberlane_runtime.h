@@ -95,9 +95,17 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptIoBuffer(
     const char* path, const TamberlaneRuntimeIoBufferScript* script);
 
 /* Gives control back to the simulated headset, as the given variant:
- * "full", "no-raw-imu", "io-buffers", "disconnected" or "pose-invalid"
- * (null means "full"). False for an unknown variant. */
+ * "full", "no-raw-imu", "io-buffers", "disconnected", "pose-invalid", or a
+ * replay such as "replay:PATH" or "replay-step+io-buffers:PATH", as
+ * TAMBERLANE_SIMULATED_HEADSET takes them (null: that variable, read at
+ * every open). A replay reads its file at the next open. False, and
+ * nothing changes, for a name that is no variant. */
 TAMBERLANE_RUNTIME_API bool TamberlaneRuntime_Simulate(const char* variant);
+
+/* While `manual` is true, the simulated and replayed headsets read
+ * `elapsed_s` as the time since their clock started, instead of the
+ * steady clock. */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetManualClock(bool manual, double elapsed_s);
 
 /* The simulated motion at t_s, free of noise: the head-to-tracking-space
  * rotation (row major), the gyroscope (head frame, rad/s) and the

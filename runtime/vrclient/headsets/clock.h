@@ -1,0 +1,22 @@
+// Time as the simulated and replayed headsets see it: seconds since their
+// clock started, read from the steady clock or, while a test holds it, the
+// time the test set.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_CLOCK_H
+#define TAMBERLANE_RUNTIME_HEADSETS_CLOCK_H
+
+#include <chrono>
+
+namespace runtime {
+
+class SessionClock {
+public:
+    void restart();
+    double elapsed_s() const;
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace runtime
+
+#endif

@@ -1,0 +1,84 @@
+// What the runtime module's interface slots ask of the headset behind them.
+// The scripted, simulated and replayed headsets each implement it; the
+// slots never know which one answers.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_HEADSET_H
+#define TAMBERLANE_RUNTIME_HEADSETS_HEADSET_H
+
+#include <tamberlane_runtime.h>
+
+#include <cstdint>
+
+#include "interfaces.h"
+
+namespace runtime {
+
+constexpr int32_t kInitNone = 0;
+constexpr int32_t kInitFileNotFound = 103;
+constexpr int32_t kInitInterfaceNotFound = 105;
+constexpr int32_t kInitHmdNotFound = 108;
+constexpr int32_t kInitNotInitialized = 109;
+
+constexpr int32_t kIoBufferSuccess = 0;
+constexpr int32_t kIoBufferOperationFailed = 100;
+constexpr int32_t kIoBufferInvalidHandle = 101;
+constexpr int32_t kIoBufferInvalidArgument = 102;
+constexpr int32_t kIoBufferPathDoesNotExist = 104;
+
+// The tracking-system name property as the runtime answers it: the bytes it
+// writes (NUL included when terminated) and the property error.
+struct NameAnswer {
+    const char* bytes;
+    uint32_t length;
+    int32_t error;
+};
+
+// What one IO-buffer Read answers: its result, the bytes it reports, and
+// the record those bytes come from.
+struct ReadAnswer {
+    int32_t result;
+    uint32_t bytes;
+    float record[3];
+};
+
+class Headset {
+public:
+    virtual ~Headset() = default;
+
+    // A session opens: the init error the runtime reports (0 opens it).
+    virtual int32_t open() = 0;
+
+    // Whether `version` is handed out, and what IsInterfaceVersionValid and
+    // an unserved GetGenericInterface report for it.
+    virtual bool serves(const char* version) = 0;
+    virtual int32_t versionError(const char* version) {
+        return serves(version) ? kInitNone : kInitInterfaceNotFound;
+    }
+    virtual int32_t unservedError(const char*) { return kInitInterfaceNotFound; }
+
+    // Entry 0 of a pose query; `origin` is the tracking universe.
+    virtual void pose(int32_t origin, PoseRecord& pose) = 0;
+    virtual bool connected() = 0;
+    virtual NameAnswer trackingSystemName() = 0;
+
+    // The raw IMU interface: `operation` is TAMBERLANE_RUNTIME_GYROSCOPE or
+    // _ACCELEROMETER; false delivers nothing.
+    virtual bool rawVector(int32_t operation, float values[3]) = 0;
+    virtual bool rawTimestamp(double& timestamp_s) = 0;
+
+    // The IO buffers: Open's result (setting `handle` on success), and
+    // false from readBuffer for a handle that was never opened.
+    virtual int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
+                               uint64_t& handle) = 0;
+    virtual bool readBuffer(uint64_t handle, ReadAnswer& answer) = 0;
+};
+
+// The headset answering now: the scripted one once a test has taken
+// control, the simulated or replayed one otherwise.
+Headset& activeHeadset();
+
+// Chooses the headset that answers from now on.
+void useHeadset(Headset& headset);
+
+}  // namespace runtime
+
+#endif

@@ -1,0 +1,204 @@
+#include "headsets/replayed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "headsets/clock.h"
+#include "headsets/simulated.h"
+
+namespace runtime {
+namespace {
+
+constexpr int32_t kRunningOk = 200;
+constexpr int32_t kUninitialized = 1;
+constexpr int32_t kRawUniverse = 2;
+constexpr uint32_t kRecordSize = 12;
+
+const char kReplayName[] = "tamberlane_replay";
+
+// What a step replay moves on after: the request that reads the last part
+// of a sample in the chain the library walks for these sources.
+enum class Advance { kRawTimestamp, kAccelerometerBuffer, kRawUniversePose, kNever };
+
+Advance advanceFor(const Sources& sources) {
+    if (!sources.connected) {
+        return Advance::kNever;
+    }
+    if (sources.rawImu) {
+        return Advance::kRawTimestamp;
+    }
+    // Without a valid raw-universe pose the accelerometer comes from its
+    // IO buffer; with one, the pose is all the library reads.
+    if (!sources.rawUniversePoses || !sources.poseValid) {
+        return Advance::kAccelerometerBuffer;
+    }
+    return Advance::kRawUniversePose;
+}
+
+double medianStep(const std::vector<RecordedSample>& samples) {
+    if (samples.size() < 2) {
+        return 0.0;
+    }
+    std::vector<double> steps;
+    steps.reserve(samples.size() - 1);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        steps.push_back(samples[i].time_s - samples[i - 1].time_s);
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    return steps[steps.size() / 2];
+}
+
+class ReplayedHeadset : public Headset {
+public:
+    void load(std::vector<RecordedSample> samples, const ReplaySettings& settings) {
+        samples_ = std::move(samples);
+        settings_ = settings;
+        // The last row lasts one typical step; a loop starts again after it.
+        duration_s_ = samples_.back().time_s + medianStep(samples_);
+    }
+
+    int32_t open() override {
+        clock_.restart();
+        row_ = 0;
+        cycle_ = 0;
+        return kInitNone;
+    }
+
+    bool serves(const char* version) override {
+        return simulationServes(*settings_.sources, version);
+    }
+
+    void pose(int32_t origin, PoseRecord& pose) override {
+        pose = PoseRecord{};
+        const RecordedSample* sample = current();
+        const Sources& sources = *settings_.sources;
+        if (sample == nullptr || !sources.connected ||
+            (origin == kRawUniverse && !sources.rawUniversePoses)) {
+            pose.trackingResult = kUninitialized;
+            return;
+        }
+        // A recording carries no orientation: the head stays level, facing
+        // forward, so the head frame is tracking space and the pose's
+        // angular velocity is the recorded gyroscope.
+        pose.deviceToAbsolute[0][0] = 1.0f;
+        pose.deviceToAbsolute[1][1] = 1.0f;
+        pose.deviceToAbsolute[2][2] = 1.0f;
+        std::copy(sample->gyroscope_rad_s, sample->gyroscope_rad_s + 3, pose.angularVelocity);
+        pose.trackingResult = sources.poseValid ? kRunningOk : kUninitialized;
+        pose.poseIsValid = sources.poseValid;
+        pose.deviceIsConnected = true;
+        if (origin == kRawUniverse) {
+            moveOnAfter(Advance::kRawUniversePose);
+        }
+    }
+
+    bool connected() override { return settings_.sources->connected && current() != nullptr; }
+
+    NameAnswer trackingSystemName() override {
+        return {kReplayName, static_cast<uint32_t>(sizeof kReplayName), 0};
+    }
+
+    bool rawVector(int32_t operation, float values[3]) override {
+        const RecordedSample* sample = rawSample();
+        if (sample == nullptr) {
+            return false;
+        }
+        const float* source = operation == TAMBERLANE_RUNTIME_GYROSCOPE
+                                  ? sample->gyroscope_rad_s
+                                  : sample->accelerometer_m_s2;
+        std::copy(source, source + 3, values);
+        return true;
+    }
+
+    bool rawTimestamp(double& timestamp_s) override {
+        const RecordedSample* sample = rawSample();
+        if (sample == nullptr) {
+            return false;
+        }
+        timestamp_s = sample->time_s + static_cast<double>(cycle_) * duration_s_;
+        moveOnAfter(Advance::kRawTimestamp);
+        return true;
+    }
+
+    int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
+                       uint64_t& handle) override {
+        return openSimulatedBuffer(*settings_.sources, path, mode, elementSize, handle);
+    }
+
+    bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
+        const int buffer = simulatedBufferOf(handle);
+        if (buffer < 0) {
+            return false;
+        }
+        const RecordedSample* sample = current();
+        if (sample == nullptr) {
+            answer = {kIoBufferOperationFailed, 0, {}};
+            return true;
+        }
+        const float* source = buffer == 0 ? sample->gyroscope_rad_s : sample->accelerometer_m_s2;
+        answer.result = kIoBufferSuccess;
+        answer.bytes = kRecordSize;
+        std::copy(source, source + 3, answer.record);
+        if (buffer == 1) {
+            moveOnAfter(Advance::kAccelerometerBuffer);
+        }
+        return true;
+    }
+
+private:
+    // The row being served, or null once a recording that does not loop
+    // has ended.
+    const RecordedSample* current() {
+        if (settings_.stepwise) {
+            return row_ < samples_.size() ? &samples_[row_] : nullptr;
+        }
+        double elapsed_s = clock_.elapsed_s();
+        if (elapsed_s < 0.0) {
+            elapsed_s = 0.0;
+        }
+        if (settings_.loop && duration_s_ > 0.0) {
+            cycle_ = static_cast<uint64_t>(elapsed_s / duration_s_);
+            elapsed_s -= static_cast<double>(cycle_) * duration_s_;
+        } else if (!settings_.loop && elapsed_s > duration_s_) {
+            return nullptr;
+        }
+        // The latest row whose time has come.
+        const auto due = std::upper_bound(
+            samples_.begin(), samples_.end(), elapsed_s,
+            [](double t, const RecordedSample& sample) { return t < sample.time_s; });
+        return &*(due - 1);
+    }
+
+    const RecordedSample* rawSample() {
+        return settings_.sources->rawImu && settings_.sources->connected ? current() : nullptr;
+    }
+
+    void moveOnAfter(Advance request) {
+        if (!settings_.stepwise || request != advanceFor(*settings_.sources)) {
+            return;
+        }
+        ++row_;
+        if (row_ == samples_.size() && settings_.loop) {
+            row_ = 0;
+            ++cycle_;
+        }
+    }
+
+    std::vector<RecordedSample> samples_;
+    ReplaySettings settings_ = {};
+    double duration_s_ = 0.0;
+    SessionClock clock_;
+    std::size_t row_ = 0;
+    uint64_t cycle_ = 0;
+};
+
+}  // namespace
+
+Headset& replayedHeadset(std::vector<RecordedSample> samples, const ReplaySettings& settings) {
+    static ReplayedHeadset headset;
+    headset.load(std::move(samples), settings);
+    return headset;
+}
+
+}  // namespace runtime

@@ -1,0 +1,26 @@
+// The replayed headset: a recording played through every source, in real
+// time or one sample per request.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_REPLAYED_H
+#define TAMBERLANE_RUNTIME_HEADSETS_REPLAYED_H
+
+#include <string>
+#include <vector>
+
+#include "headsets/headset.h"
+#include "headsets/recording.h"
+#include "headsets/sources.h"
+
+namespace runtime {
+
+struct ReplaySettings {
+    bool stepwise;  // one row per sample instead of real time
+    bool loop;
+    const Sources* sources;
+};
+
+// The replayed headset, playing `samples` from the next open on.
+Headset& replayedHeadset(std::vector<RecordedSample> samples, const ReplaySettings& settings);
+
+}  // namespace runtime
+
+#endif

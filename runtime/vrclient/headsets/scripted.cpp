@@ -1,0 +1,116 @@
+// The scripted headset: answers exactly as a test's scenario says.
+#include <cstring>
+
+#include "headsets/headset.h"
+#include "headsets/selection.h"
+#include "scenario.h"
+
+namespace runtime {
+namespace {
+
+constexpr int32_t kRunningOk = 200;
+constexpr int32_t kUninitialized = 1;
+
+bool is(const char* version, const char* name) {
+    return version != nullptr && std::strcmp(version, name) == 0;
+}
+
+class ScriptedHeadset : public Headset {
+public:
+    int32_t open() override { return scenario.initError; }
+
+    bool serves(const char* version) override {
+        if (is(version, kSystemVersion)) {
+            return scenario.systemServed;
+        }
+        if (is(version, kIoBufferVersion)) {
+            return scenario.ioBufferServed;
+        }
+        if (is(version, kRawImuVersion)) {
+            return scenario.rawImuServed;
+        }
+        return false;
+    }
+
+    int32_t versionError(const char* version) override {
+        if (is(version, kSystemVersion)) {
+            return scenario.systemVersionValid ? kInitNone : kInitInterfaceNotFound;
+        }
+        return Headset::versionError(version);
+    }
+
+    int32_t unservedError(const char* version) override {
+        return is(version, kRawImuVersion) ? scenario.rawImuError : kInitInterfaceNotFound;
+    }
+
+    void pose(int32_t, PoseRecord& pose) override {
+        pose = PoseRecord{};
+        pose.deviceToAbsolute[0][0] = 1.0f;
+        pose.deviceToAbsolute[1][1] = 1.0f;
+        pose.deviceToAbsolute[2][2] = 1.0f;
+        std::memcpy(pose.angularVelocity, scenario.angularVelocity, sizeof pose.angularVelocity);
+        pose.trackingResult = scenario.poseValid ? kRunningOk : kUninitialized;
+        pose.poseIsValid = scenario.poseValid;
+        pose.deviceIsConnected = scenario.headsetConnected;
+    }
+
+    bool connected() override { return scenario.headsetConnected; }
+
+    NameAnswer trackingSystemName() override {
+        return {scenario.name, scenario.nameLength, scenario.namePropertyError};
+    }
+
+    bool rawVector(int32_t operation, float values[3]) override {
+        const TamberlaneRuntimeImuAnswer* answer = nextRawImuAnswer(operation);
+        if (answer == nullptr) {
+            return false;
+        }
+        values[0] = answer->x;
+        values[1] = answer->y;
+        values[2] = answer->z;
+        return true;
+    }
+
+    bool rawTimestamp(double& timestamp_s) override {
+        const TamberlaneRuntimeImuAnswer* answer = nextRawImuAnswer(TAMBERLANE_RUNTIME_TIMESTAMP);
+        if (answer == nullptr) {
+            return false;
+        }
+        timestamp_s = answer->timestamp_s;
+        return true;
+    }
+
+    int32_t openBuffer(const char* path, int32_t, uint32_t, uint64_t& handle) override {
+        const TamberlaneRuntimeIoBufferScript* script = ioBufferScript(path);
+        if (script == nullptr) {
+            return kIoBufferPathDoesNotExist;
+        }
+        if (script->open_result == kIoBufferSuccess) {
+            handle = script->handle;
+        }
+        return script->open_result;
+    }
+
+    bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
+        const TamberlaneRuntimeIoBufferScript* scripts[] = {&scenario.gyroscopeBuffer,
+                                                            &scenario.accelerometerBuffer};
+        for (const TamberlaneRuntimeIoBufferScript* script : scripts) {
+            if (script->open_result == kIoBufferSuccess && script->handle == handle &&
+                handle != 0) {
+                answer = {
+                    script->read_result, script->bytes_read, {script->x, script->y, script->z}};
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+Headset& scriptedHeadset() {
+    static ScriptedHeadset headset;
+    return headset;
+}
+
+}  // namespace runtime

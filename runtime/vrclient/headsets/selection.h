@@ -1,0 +1,28 @@
+// Which headset answers: the scripted one while a test controls the
+// module, otherwise the simulated or replayed one that the variant names.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_SELECTION_H
+#define TAMBERLANE_RUNTIME_HEADSETS_SELECTION_H
+
+#include <cstdint>
+
+#include "headsets/headset.h"
+
+namespace runtime {
+
+Headset& scriptedHeadset();
+
+// A test takes control: the scripted headset answers from now on.
+void takeScriptedControl();
+
+// Hands control back to the simulation, as `variant` names it (null reads
+// TAMBERLANE_SIMULATED_HEADSET again at every open). False, and nothing
+// changes, for a name that is no variant.
+bool chooseSimulation(const char* variant);
+
+// A session opens: picks this session's headset and opens it. Returns the
+// init error; a variant that cannot be played refuses the session.
+int32_t openSession();
+
+}  // namespace runtime
+
+#endif

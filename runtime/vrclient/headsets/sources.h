@@ -1,0 +1,26 @@
+// Which sources a simulated or replayed headset offers. Each variant leaves
+// the library one source chain to walk.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_SOURCES_H
+#define TAMBERLANE_RUNTIME_HEADSETS_SOURCES_H
+
+namespace runtime {
+
+struct Sources {
+    const char* name;
+    bool connected;
+    bool poseValid;
+    bool rawUniversePoses;  // false: tracked, but nothing in the raw universe
+    bool rawImu;
+    bool ioBuffers;
+};
+
+// The variant called `name`, or null.
+const Sources* findSources(const char* name, const char* end);
+const Sources& fullSources();
+
+// The variant names, for messages: "full, no-raw-imu, ...".
+const char* variantNames();
+
+}  // namespace runtime
+
+#endif
