@@ -234,11 +234,20 @@ TEST_F(Probe, PlotIsWellFormedSvgWithTheSixSeries) {
     std::remove(path.c_str());
 }
 
-TEST_F(Probe, AnUnwritablePlotIsReportedAfterTheSamples) {
-    const std::string path = executableFolder() + "no-such-folder/plot.svg";
-    EXPECT_EQ(run(probe::Format::Csv, 1, path), probe::kPlotNotWritable);
-    EXPECT_NE(err.str().find("cannot write the plot"), std::string::npos);
-    EXPECT_EQ(lines(out.str()).size(), 2u);
+TEST_F(Probe, UnwritableOutputFilesAreFoundBeforeTheSessionOpens) {
+    const std::string path = executableFolder() + "no-such-folder/out";
+    EXPECT_EQ(run(probe::Format::Csv, 1, path), probe::kOutputNotWritable);
+    EXPECT_EQ(err.str(), "tamberlane-probe: cannot write the plot to " + path +
+                             ": No such file or directory\n");
+    EXPECT_EQ(out.str(), "");
+
+    err.str("");
+    probe::Options options;
+    options.recordPath = path;
+    EXPECT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kOutputNotWritable);
+    EXPECT_EQ(err.str(), "tamberlane-probe: cannot write the recording to " + path +
+                             ": No such file or directory\n");
+    EXPECT_EQ(calls(), Calls{}) << "no session was opened";
 }
 
 TEST(ProbePlot, EmptyAndFlatRecordingsStillDrawAChart) {

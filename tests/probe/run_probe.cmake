@@ -13,7 +13,12 @@ endif()
 set(ENV{VR_OVERRIDE} "${runtime}")
 set(ENV{VR_CONFIG_PATH} "${runtime}")
 set(ENV{VR_LOG_PATH} "${runtime}")
-set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${VARIANT}")
+set(variant "${VARIANT}")
+if(EMULATOR AND variant MATCHES "^(replay[^:]*):(/.*)$")
+    string(REPLACE "/" "\\" recording "Z:${CMAKE_MATCH_2}")
+    set(variant "${CMAKE_MATCH_1}:${recording}")
+endif()
+set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${variant}")
 
 execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -1,8 +1,10 @@
 #include "probe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <thread>
@@ -50,11 +52,67 @@ bool waitUntil(Clock::time_point deadline, const volatile std::sig_atomic_t& sto
     return stop == 0;
 }
 
+// A file the probe writes besides its stream, opened before sampling so
+// that a path that cannot be written is known at once.
+class OutputFile {
+public:
+    OutputFile(const std::string& path, const char* what) : path_(path), what_(what) {
+        if (!path.empty()) {
+            errno = 0;
+            file_.open(path, std::ios::binary | std::ios::trunc);
+            reason_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        }
+    }
+
+    bool wanted() const { return !path_.empty(); }
+    std::ostream& stream() { return file_; }
+
+    // False, with the reason on `err`, when the file could not be opened or
+    // written.
+    bool check(std::ostream& err) {
+        if (!wanted() || file_) {
+            return true;
+        }
+        err << "tamberlane-probe: cannot write the " << what_ << " to " << path_ << ": " << reason_
+            << "\n";
+        return false;
+    }
+
+    bool close(std::ostream& err) {
+        if (!wanted()) {
+            return true;
+        }
+        errno = 0;
+        file_.close();
+        if (!file_ && errno != 0) {
+            reason_ = std::strerror(errno);
+        }
+        return check(err);
+    }
+
+private:
+    std::string path_;
+    const char* what_;
+    std::ofstream file_;
+    std::string reason_;
+};
+
+// Swallows what a recording has no room for: the CSV status and summary.
+class Discard : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+};
+
 }  // namespace
 
 int runProbe(const Options& options, const std::string& libraryPath,
              const tamberlane_host::PluginApi& api, std::ostream& out, std::ostream& err,
              const volatile std::sig_atomic_t& stop) {
+    OutputFile plot(options.plotPath, "plot");
+    OutputFile recording(options.recordPath, "recording");
+    if (!plot.check(err) || !recording.check(err)) {
+        return kOutputNotWritable;
+    }
     if (!api.InitializePlugin()) {
         api.ShutdownPlugin();
         err << "tamberlane-probe: InitializePlugin failed; the library's reason is on the line "
@@ -71,9 +129,16 @@ int runProbe(const Options& options, const std::string& libraryPath,
     status.connected = api.IsHeadsetConnected();
     status.rawImuAvailable = api.IsRawIMUDataAvailable();
     writer->status(status);
+    Discard discard;
+    std::ostream discarded(&discard);
+    std::unique_ptr<SampleWriter> recorder;
+    if (recording.wanted()) {
+        recorder = makeWriter(Format::Csv, recording.stream(), discarded);
+        recorder->status(status);
+    }
 
     std::vector<Sample> recorded;
-    const bool plotting = !options.plotPath.empty();
+    const bool plotting = plot.wanted();
     const Clock::time_point start = Clock::now();
     const std::chrono::duration<double> period(1.0 / options.rate_hz);
     Summary summary = {};
@@ -87,6 +152,9 @@ int runProbe(const Options& options, const std::string& libraryPath,
         lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();
         const Sample s = readSample(api, lastElapsed);
         writer->sample(s);
+        if (recorder) {
+            recorder->sample(s);
+        }
         ++summary.samples;
         summary.complete += s.complete ? 1 : 0;
         if (plotting) {
@@ -100,15 +168,11 @@ int runProbe(const Options& options, const std::string& libraryPath,
     writer->summary(summary);
 
     if (plotting) {
-        std::ofstream file(options.plotPath, std::ios::binary);
-        file << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver);
-        file.close();
-        if (!file) {
-            err << "tamberlane-probe: cannot write the plot to " << options.plotPath << "\n";
-            return kPlotNotWritable;
-        }
+        plot.stream() << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver);
     }
-    return kSuccess;
+    const bool plotWritten = plot.close(err);
+    const bool recordingWritten = recording.close(err);
+    return plotWritten && recordingWritten ? kSuccess : kOutputNotWritable;
 }
 
 }  // namespace probe

@@ -17,7 +17,7 @@ enum ExitCode {
     kLibraryNotLoadable = 3,
     kExportMissing = 4,
     kInitializeFailed = 5,
-    kPlotNotWritable = 6,
+    kOutputNotWritable = 6,
 };
 
 // Runs one probe session against a resolved library and returns the exit

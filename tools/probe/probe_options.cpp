@@ -35,10 +35,13 @@ const char* usage() {
            "                   per line: status, samples, summary). With csv, the status\n"
            "                   and summary go to standard error\n"
            "  --plot FILE.svg  also write a chart of the six axes over the samples\n"
+           "  --record FILE    also write the samples to FILE in the CSV format, which\n"
+           "                   the simulated runtime can replay\n"
            "  --help           show this text\n"
            "\n"
            "Exit codes: 0 success, 2 bad command line, 3 library not loadable,\n"
-           "4 an export missing, 5 InitializePlugin failed, 6 plot not writable.\n";
+           "4 an export missing, 5 InitializePlugin failed, 6 plot or recording not\n"
+           "writable.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
@@ -51,7 +54,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         const bool takesValue =
             std::strcmp(option, "--library") == 0 || std::strcmp(option, "--rate") == 0 ||
             std::strcmp(option, "--count") == 0 || std::strcmp(option, "--format") == 0 ||
-            std::strcmp(option, "--plot") == 0;
+            std::strcmp(option, "--plot") == 0 || std::strcmp(option, "--record") == 0;
         if (!takesValue) {
             error = std::string("unknown option ") + option;
             return false;
@@ -66,6 +69,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.library = value;
         } else if (std::strcmp(option, "--plot") == 0) {
             options.plotPath = value;
+        } else if (std::strcmp(option, "--record") == 0) {
+            if (*value == '\0') {
+                error = "--record wants a file name";
+                return false;
+            }
+            options.recordPath = value;
         } else if (std::strcmp(option, "--rate") == 0) {
             if (!parseNumber(value, number) || number <= 0.0 || number > kMaxRate_hz) {
                 error = std::string("--rate wants a number of samples per second, got ") + value;

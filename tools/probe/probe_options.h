@@ -13,7 +13,8 @@ struct Options {
     double rate_hz = 100.0;
     long count = 100;
     Format format = Format::Table;
-    std::string plotPath;  // empty: no plot
+    std::string plotPath;    // empty: no plot
+    std::string recordPath;  // empty: no recording
     bool help = false;
 };
 

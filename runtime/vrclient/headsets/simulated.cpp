@@ -28,12 +28,9 @@ class SimulatedHeadset : public Headset {
 public:
     void offer(const Sources& sources) { sources_ = &sources; }
 
-    // The clock starts with the first session and runs on across sessions.
+    // Every session starts its clock, so its samples' timestamps start at 0.
     int32_t open() override {
-        if (!clockStarted_) {
-            clock_.restart();
-            clockStarted_ = true;
-        }
+        clock_.restart();
         return kInitNone;
     }
 
@@ -122,7 +119,6 @@ private:
 
     const Sources* sources_ = &fullSources();
     SessionClock clock_;
-    bool clockStarted_ = false;
 };
 
 bool is(const char* version, const char* name) {
