@@ -44,7 +44,7 @@ void* GetGenericInterface(InterfaceObject*, const char* version, int32_t* error)
     if (initialized) {
         Headset& headset = activeHeadset();
         found = headset.serves(version) ? interfaceFor(version) : nullptr;
-        result = found != nullptr ? kInitNone : headset.unservedError(version);
+        result = found != nullptr ? headset.servedError(version) : headset.unservedError(version);
     }
     if (error != nullptr) {
         *error = result;

@@ -9,10 +9,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kGravity_m_s2 = 9.81;
 constexpr double kHeadHeight_m = 1.7;
 
-// Each cycle moves for kMoveSeconds, then holds still until kCycleSeconds,
+// Each cycle moves for kMove_s, then holds still until kCycle_s,
 // so that a host sees both motion and rest.
-constexpr double kMoveSeconds = 4.0;
-constexpr double kCycleSeconds = 6.0;
+constexpr double kMove_s = 4.0;
+constexpr double kCycle_s = 6.0;
 constexpr double kYawAmplitude_rad = 0.8;
 constexpr double kPitchAmplitude_rad = 0.35;
 constexpr double kSwayAmplitude_m = 0.05;
@@ -31,11 +31,11 @@ struct Angles {
 };
 
 Angles anglesAt(double t) {
-    const double phase = std::fmod(t, kCycleSeconds);
-    if (phase < 0.0 || phase >= kMoveSeconds) {
+    const double phase = std::fmod(t, kCycle_s);
+    if (phase < 0.0 || phase >= kMove_s) {
         return {0.0, 0.0, 0.0};
     }
-    const double u = phase / kMoveSeconds;
+    const double u = phase / kMove_s;
     const double e = envelope(u);
     return {kYawAmplitude_rad * std::sin(2.0 * kPi * u) * e,
             kPitchAmplitude_rad * std::sin(4.0 * kPi * u) * e,
@@ -43,18 +43,18 @@ Angles anglesAt(double t) {
 }
 
 // Central differences on a smooth signal: accurate to far below the noise.
-constexpr double kStep = 1e-4;
+constexpr double kStep_s = 1e-4;
 
 Angles firstDerivative(double t) {
-    const Angles a = anglesAt(t + kStep);
-    const Angles b = anglesAt(t - kStep);
-    return {(a.yaw - b.yaw) / (2 * kStep), (a.pitch - b.pitch) / (2 * kStep),
-            (a.sway - b.sway) / (2 * kStep)};
+    const Angles a = anglesAt(t + kStep_s);
+    const Angles b = anglesAt(t - kStep_s);
+    return {(a.yaw - b.yaw) / (2 * kStep_s), (a.pitch - b.pitch) / (2 * kStep_s),
+            (a.sway - b.sway) / (2 * kStep_s)};
 }
 
 double swayAcceleration(double t) {
-    return (anglesAt(t + kStep).sway - 2.0 * anglesAt(t).sway + anglesAt(t - kStep).sway) /
-           (kStep * kStep);
+    return (anglesAt(t + kStep_s).sway - 2.0 * anglesAt(t).sway + anglesAt(t - kStep_s).sway) /
+           (kStep_s * kStep_s);
 }
 
 }  // namespace

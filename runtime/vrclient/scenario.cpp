@@ -56,6 +56,7 @@ extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_Reset(void) {
     scenario.nameLength = sizeof runtime::kDefaultName;
     scenario.headsetConnected = true;
     scenario.poseValid = true;
+    scenario.posesWritten = true;
     scenario.gyroscopeBuffer.open_result = runtime::kIoBufferPathDoesNotExist;
     scenario.accelerometerBuffer.open_result = runtime::kIoBufferPathDoesNotExist;
     runtime::resetCallLog();
@@ -128,4 +129,8 @@ extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptIoBuffer(
     if (target != nullptr && script != nullptr) {
         *target = *script;
     }
+}
+
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetPosesWritten(bool written) {
+    scenario.posesWritten = written;
 }

@@ -30,6 +30,7 @@ struct Scenario {
     int32_t namePropertyError;
     bool headsetConnected;
     bool poseValid;
+    bool posesWritten;
     float angularVelocity[3];
     RawImuScript rawImu[3];
     TamberlaneRuntimeIoBufferScript gyroscopeBuffer;

@@ -23,7 +23,9 @@ void GetDeviceToAbsoluteTrackingPose(InterfaceObject*, int32_t origin, float pre
     if (poses == nullptr || count == 0) {
         return;
     }
-    activeHeadset().pose(origin, poses[0]);
+    if (!activeHeadset().pose(origin, poses[0])) {
+        return;
+    }
     for (uint32_t i = 1; i < count; ++i) {
         poses[i] = PoseRecord{};
         poses[i].trackingResult = kUninitialized;

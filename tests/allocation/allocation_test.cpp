@@ -69,5 +69,30 @@ TEST_P(NoAllocation, InThousandsOfCallsOfEveryQuery) {
 
 INSTANTIATE_TEST_SUITE_P(Chains, NoAllocation, ::testing::ValuesIn(kScenarios), CaseName());
 
+// The counter counts the whole process, and openvr_api allocates in every
+// open (the official one some forty blocks), so the library's own share
+// shows as a difference: an open that takes a 255-character name allocates
+// no more than one whose name read fails.
+using DriverNameRoom = PluginTest;
+
+TEST_F(DriverNameRoom, IsReservedAtLoadSoTheLongestNameAllocatesNothing) {
+    auto allocationsOfAnOpen = [&] {
+        StderrCapture quiet;
+        allocations::startCounting();
+        EXPECT_TRUE(plugin.InitializePlugin());
+        const uint64_t counted = allocations::stopCounting();
+        plugin.ShutdownPlugin();
+        return counted;
+    };
+    rt().SetCallLogEnabled(false);
+    rt().setName(std::string("warm-up") + '\0', 3);
+    allocationsOfAnOpen();
+    const uint64_t nameUnread = allocationsOfAnOpen();
+    rt().setName(std::string(255, 'n') + '\0');
+    const uint64_t longestName = allocationsOfAnOpen();
+    EXPECT_EQ(longestName, nameUnread);
+    EXPECT_EQ(std::string(plugin.GetDriverName()), std::string(255, 'n'));
+}
+
 }  // namespace
 }  // namespace testhost

@@ -48,7 +48,7 @@ class RawImuAvailability : public PluginTest,
 TEST_P(RawImuAvailability, ProbesOnlyTheGyroscopeSourcesOfAConnectedHeadset) {
     const AvailabilityCase& c = GetParam();
     rt().SetHeadset(c.connected, true);
-    rt().SetRawImuServed(c.rawImu, 105);
+    rt().SetRawImuServed(c.rawImu, c.rawImu ? 0 : 105);
     scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, c.gyroscope);
     scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(4, 5, 6)});
     rt().ScriptIoBuffer("/dev/imu/hmd", &c.buffer);

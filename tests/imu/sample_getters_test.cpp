@@ -77,6 +77,8 @@ std::vector<ChainCase> chainCases() {
          kZeroBits, {kImuPoses, kFetchIoBuffer, openBuffer(gyroPath)}},
         {"GyroShortReadIsClosedOnce", G, false, {}, false, false, true,
          record(kHandle, 7.5f, 8.5f, 9.5f, 8), kZeroBits, gyroRead},
+        {"GyroOverLongReadIsNoRecordAndClosedOnce", G, false, {}, false, false, true,
+         record(kHandle, 7.5f, 8.5f, 9.5f, 16), kZeroBits, gyroRead},
         {"GyroFailedReadIsClosedOnce", G, false, {}, false, false, true,
          record(kHandle, 7.5f, 8.5f, 9.5f, 12, 100), kZeroBits, gyroRead},
         {"AccelRawWins", A, true, {raw}, true, true, true, buffer, kRawBits, {kRawAccelerometer}},
@@ -122,6 +124,41 @@ TEST_P(SampleChain, ReturnsTrueWithTheWinningSourceAndAsksInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, SampleChain, ::testing::ValuesIn(chainCases()), CaseName());
+
+// Leaves a non-zero pattern where the library's locals will lie, so that a
+// pose the library reads without anyone having written it shows.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void fillStackWithPattern() {
+    volatile unsigned char stack[64 * 1024];
+    for (unsigned char& byte : const_cast<unsigned char(&)[sizeof stack]>(stack)) {
+        byte = 0xA5;
+    }
+}
+
+using NoPoseWritten = PluginTest;
+
+TEST_F(NoPoseWritten, ReadsAsNotConnectedAndTheChainsGoOn) {
+    rt().SetPosesWritten(false);
+    const auto gyro = record(kHandle, 7.5f, 8.5f, 9.5f);
+    rt().ScriptIoBuffer("/dev/imu/hmd", &gyro);
+    open();
+    fillStackWithPattern();
+    EXPECT_EQ(plugin.GetTrackingState(), 1);
+    fillStackWithPattern();
+    EXPECT_FALSE(plugin.IsTrackingValid());
+
+    float g[3], a[3];
+    fillStackWithPattern();
+    ASSERT_TRUE(plugin.GetRawGyroscopeData(&g[0], &g[1], &g[2]));
+    EXPECT_EQ((Bits{bitsOf(g[0]), bitsOf(g[1]), bitsOf(g[2])}), kRecordBits);
+    fillStackWithPattern();
+    ASSERT_TRUE(plugin.GetRawAccelerometerData(&a[0], &a[1], &a[2]));
+    EXPECT_EQ((Bits{bitsOf(a[0]), bitsOf(a[1]), bitsOf(a[2])}), kZeroBits)
+        << "no nominal gravity from a pose nobody wrote";
+    calls();
+}
 
 using IoBufferInterface = PluginTest;
 

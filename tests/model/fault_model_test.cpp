@@ -3,7 +3,7 @@
 // runtime between calls). The model predicts each call's result, outputs,
 // runtime calls and diagnostics; the real library must match all of them.
 //
-// TAMBERLANE_FAULT_RUNS sets the number of runs (default 1500), and
+// TAMBERLANE_FAULT_RUNS sets the number of runs (default 10000), and
 // TAMBERLANE_FAULT_SEED replays one run; a failure prints its seed.
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +22,7 @@ namespace {
 using model::Op;
 using model::Outputs;
 
-constexpr uint64_t kDefaultRuns = 1500;
+constexpr uint64_t kDefaultRuns = 10000;
 constexpr uint64_t kFirstSeed = 0x7A3B;
 constexpr int kCallsPerRun = 40;
 

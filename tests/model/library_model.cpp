@@ -58,8 +58,9 @@ void LibraryModel::initialize(Prediction& p) {
     p.calls.push_back("GetGenericInterface(\"IVRSystem_022\")");
     hasSystem_ = s_.systemServed;
     p.calls.push_back("GetGenericInterface(\"IVRRawIMUData_001\")");
-    hasRaw_ = s_.rawImuServed;
-    if (!s_.rawImuServed && s_.rawImuError != 0) {
+    // A non-zero error means not served, even when a pointer comes with it.
+    hasRaw_ = s_.rawImuServed && s_.rawImuError == 0;
+    if (s_.rawImuError != 0) {
         p.stderrText =
             "Failed to get interface IVRRawIMUData_001: " + std::to_string(s_.rawImuError) + "\n";
     }

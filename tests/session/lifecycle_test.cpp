@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <string>
 
 #include "plugin_test.h"
+#include "scenario.h"
 #include "stderr_capture.h"
 
 namespace testhost {
@@ -35,24 +37,73 @@ TEST_F(Lifecycle, OpensClosesAndReopensFetchingEveryInterfaceAfresh) {
     EXPECT_EQ(err.text(), std::string(kNoRawImuLine) + kNoRawImuLine);
 }
 
-TEST_F(Lifecycle, ARuntimeServingRawImuOpensWithoutAnyOutput) {
-    rt().SetRawImuServed(true, 0);
-    StderrCapture err;
-    EXPECT_TRUE(plugin.InitializePlugin());
-    EXPECT_EQ(calls(), openingCalls());
-    EXPECT_EQ(err.text(), "");
-}
+struct RawImuAnswer {
+    const char* what;
+    bool handedOut;
+    int32_t error;
+    bool used;
+};
 
-TEST_F(Lifecycle, TheMissingRawImuLineCarriesTheRuntimesCode) {
-    // 5000 is a code no init-error enum lists; it is reported all the same.
-    for (const int32_t code : {121, 5000}) {
-        rt().SetRawImuServed(false, code);
+class RawImuInterface : public PluginTest, public ::testing::WithParamInterface<RawImuAnswer> {};
+
+// A non-zero error means not served, whatever pointer comes with it; only
+// an error is reported.
+TEST_P(RawImuInterface, IsUsedOnlyWithoutAnErrorAndAnErrorIsReported) {
+    const RawImuAnswer& c = GetParam();
+    rt().SetRawImuServed(c.handedOut, c.error);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(1, 2, 3)});
+    scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, {delivers(0, 0, 0, 1.0)});
+    {
         StderrCapture err;
         EXPECT_TRUE(plugin.InitializePlugin());
-        EXPECT_EQ(err.text(),
-                  "Failed to get interface IVRRawIMUData_001: " + std::to_string(code) + "\n");
-        plugin.ShutdownPlugin();
+        EXPECT_EQ(err.text(), c.error == 0 ? std::string()
+                                           : "Failed to get interface IVRRawIMUData_001: " +
+                                                 std::to_string(c.error) + "\n");
     }
+    EXPECT_EQ(calls(), openingCalls());
+    float g[3];
+    double t = 0.0;
+    EXPECT_TRUE(plugin.GetRawGyroscopeData(&g[0], &g[1], &g[2]));
+    EXPECT_EQ(plugin.GetIMUSampleTimestamp(&t), c.used);
+    const Calls asked = calls();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), c.used ? "RawImu.GetGyroscopeData()"
+                                    : "System.GetDeviceToAbsoluteTrackingPose(2, 0, 64)");
+    if (!c.used) {
+        for (const std::string& call : asked) {
+            EXPECT_EQ(call.rfind("RawImu.", 0), std::string::npos) << call;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RawImuInterface,
+    ::testing::Values(RawImuAnswer{"Served", true, 0, true},
+                      RawImuAnswer{"NotServed", false, 105, false},
+                      RawImuAnswer{"NotServedWithTheRuntimesCode", false, 121, false},
+                      // 5000 is a code no init-error enum lists.
+                      RawImuAnswer{"NotServedWithACodeNoEnumLists", false, 5000, false},
+                      RawImuAnswer{"PointerWithAnError", true, 121, false},
+                      RawImuAnswer{"NullWithoutAnError", false, 0, false}),
+    CaseName());
+
+// A host whose standard error is fully buffered still finds each line on
+// the descriptor when InitializePlugin returns: the library flushes.
+TEST_F(Lifecycle, BothLinesAreFlushedThroughAFullyBufferedStderr) {
+    static char buffer[4096];
+    std::fflush(stderr);
+    StderrCapture err;
+    ASSERT_EQ(std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer), 0);
+    EXPECT_TRUE(plugin.InitializePlugin());
+    const std::string rawImuLine = err.onDescriptor();
+    plugin.ShutdownPlugin();
+    rt().SetInitError(108);
+    EXPECT_FALSE(plugin.InitializePlugin());
+    const std::string initLine = err.onDescriptor().substr(rawImuLine.size());
+    std::fflush(stderr);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    EXPECT_EQ(rawImuLine, kNoRawImuLine);
+    EXPECT_EQ(initLine, "Failed to initialize OpenVR: 108\n");
 }
 
 TEST_F(Lifecycle, ASecondOpenAsksNothingAndSaysNothing) {

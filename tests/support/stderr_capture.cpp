@@ -48,6 +48,10 @@ StderrCapture::~StderrCapture() {
 
 std::string StderrCapture::text() const {
     std::fflush(stderr);
+    return onDescriptor();
+}
+
+std::string StderrCapture::onDescriptor() const {
     std::ifstream file(path_, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();

@@ -17,6 +17,9 @@ public:
 
     // What was written so far.
     std::string text() const;
+    // What has reached the descriptor, without flushing the stream first:
+    // a line still sitting in a stdio buffer is not in it.
+    std::string onDescriptor() const;
 
 private:
     std::string path_;

@@ -87,6 +87,7 @@ RuntimeControl takeRuntime() {
     TAMBERLANE_RESOLVE(SetTrackingSystemName);
     TAMBERLANE_RESOLVE(SetHeadset);
     TAMBERLANE_RESOLVE(SetAngularVelocity);
+    TAMBERLANE_RESOLVE(SetPosesWritten);
     TAMBERLANE_RESOLVE(ScriptRawImu);
     TAMBERLANE_RESOLVE(ScriptIoBuffer);
     TAMBERLANE_RESOLVE(Simulate);

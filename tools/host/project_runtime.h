@@ -26,6 +26,7 @@ struct RuntimeControl {
     decltype(&::TamberlaneRuntime_SetTrackingSystemName) SetTrackingSystemName;
     decltype(&::TamberlaneRuntime_SetHeadset) SetHeadset;
     decltype(&::TamberlaneRuntime_SetAngularVelocity) SetAngularVelocity;
+    decltype(&::TamberlaneRuntime_SetPosesWritten) SetPosesWritten;
     decltype(&::TamberlaneRuntime_ScriptRawImu) ScriptRawImu;
     decltype(&::TamberlaneRuntime_ScriptIoBuffer) ScriptIoBuffer;
     decltype(&::TamberlaneRuntime_Simulate) Simulate;

@@ -54,9 +54,13 @@ public:
         return serves(version) ? kInitNone : kInitInterfaceNotFound;
     }
     virtual int32_t unservedError(const char*) { return kInitInterfaceNotFound; }
+    // The error reported with an interface that is handed out: 0, unless
+    // the headset breaks the contract.
+    virtual int32_t servedError(const char*) { return kInitNone; }
 
-    // Entry 0 of a pose query; `origin` is the tracking universe.
-    virtual void pose(int32_t origin, PoseRecord& pose) = 0;
+    // Entry 0 of a pose query; `origin` is the tracking universe. False
+    // when the query writes no pose at all (a contract breach).
+    virtual bool pose(int32_t origin, PoseRecord& pose) = 0;
     virtual bool connected() = 0;
     virtual NameAnswer trackingSystemName() = 0;
 

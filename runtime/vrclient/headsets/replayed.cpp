@@ -69,14 +69,14 @@ public:
         return simulationServes(*settings_.sources, version);
     }
 
-    void pose(int32_t origin, PoseRecord& pose) override {
+    bool pose(int32_t origin, PoseRecord& pose) override {
         pose = PoseRecord{};
         const RecordedSample* sample = current();
         const Sources& sources = *settings_.sources;
         if (sample == nullptr || !sources.connected ||
             (origin == kRawUniverse && !sources.rawUniversePoses)) {
             pose.trackingResult = kUninitialized;
-            return;
+            return true;
         }
         // A recording carries no orientation: the head stays level, facing
         // forward, so the head frame is tracking space and the pose's
@@ -91,6 +91,7 @@ public:
         if (origin == kRawUniverse) {
             moveOnAfter(Advance::kRawUniversePose);
         }
+        return true;
     }
 
     bool connected() override { return settings_.sources->connected && current() != nullptr; }

@@ -39,11 +39,18 @@ public:
         return Headset::versionError(version);
     }
 
+    int32_t servedError(const char* version) override {
+        return is(version, kRawImuVersion) ? scenario.rawImuError : kInitNone;
+    }
+
     int32_t unservedError(const char* version) override {
         return is(version, kRawImuVersion) ? scenario.rawImuError : kInitInterfaceNotFound;
     }
 
-    void pose(int32_t, PoseRecord& pose) override {
+    bool pose(int32_t, PoseRecord& pose) override {
+        if (!scenario.posesWritten) {
+            return false;
+        }
         pose = PoseRecord{};
         pose.deviceToAbsolute[0][0] = 1.0f;
         pose.deviceToAbsolute[1][1] = 1.0f;
@@ -52,6 +59,7 @@ public:
         pose.trackingResult = scenario.poseValid ? kRunningOk : kUninitialized;
         pose.poseIsValid = scenario.poseValid;
         pose.deviceIsConnected = scenario.headsetConnected;
+        return true;
     }
 
     bool connected() override { return scenario.headsetConnected; }

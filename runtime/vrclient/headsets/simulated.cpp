@@ -36,11 +36,11 @@ public:
 
     bool serves(const char* version) override { return simulationServes(*sources_, version); }
 
-    void pose(int32_t origin, PoseRecord& pose) override {
+    bool pose(int32_t origin, PoseRecord& pose) override {
         pose = PoseRecord{};
         if (!sources_->connected || (origin == kRawUniverse && !sources_->rawUniversePoses)) {
             pose.trackingResult = kUninitialized;
-            return;
+            return true;
         }
         // Seated, standing and raw universes share one origin here.
         const MotionState state = motionAt(sampleTime(currentSample()));
@@ -55,6 +55,7 @@ public:
         pose.trackingResult = sources_->poseValid ? kRunningOk : kUninitialized;
         pose.poseIsValid = sources_->poseValid;
         pose.deviceIsConnected = sources_->connected;
+        return true;
     }
 
     bool connected() override { return sources_->connected; }

@@ -68,7 +68,9 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetInitError(int32_t error);
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetSystemServed(bool served);
 /* The answer IsInterfaceVersionValid gives for "IVRSystem_022". */
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetSystemVersionValid(bool valid);
-/* Whether "IVRRawIMUData_001" is served, and the error reported when not. */
+/* Whether "IVRRawIMUData_001" is handed out, and the error GetGenericInterface
+ * reports with it. Served with a non-zero error breaks the OpenVR contract:
+ * the pointer comes together with the error. */
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetRawImuServed(bool served, int32_t error);
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetIoBufferServed(bool served);
 
@@ -82,6 +84,9 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetTrackingSystemName(const char* 
 /* Entry 0 of every pose query, and IsTrackedDeviceConnected(0). */
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetHeadset(bool connected, bool pose_valid);
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetAngularVelocity(float x, float y, float z);
+/* False makes every pose query return without writing a single pose (a
+ * runtime breaking the contract). True by default. */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetPosesWritten(bool written);
 
 /* Scripts one raw IMU operation call by call: the n-th call gets
  * answers[n], and the last answer repeats. At most 16 answers; count 0
