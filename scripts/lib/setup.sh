@@ -3,36 +3,50 @@
 
 TAMBERLANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# ensure_packages PACKAGE...: installs the Debian packages that are missing.
-ensure_packages() {
-    local missing=()
-    local package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$package")
+# What each command needs, as "TOOL:DEBIAN-PACKAGE": TOOL is a command to
+# find on PATH, or a file that must exist.
+BUILD_TOOLS=(cmake:cmake ninja:ninja-build g++:g++
+    /usr/src/googletest/CMakeLists.txt:googletest)
+BINDING_TOOLS=(mcs:mono-mcs mono:mono-runtime python3:python3 pkg-config:pkg-config)
+WINDOWS_TOOLS=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine
+    /usr/lib/wine/wine64:wine64)
+CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format)
+
+# ensure_tools TOOL:PACKAGE...: checks for the tools themselves, not for a
+# package database. What is missing is installed with apt-get on a
+# Debian-like system when run as root; otherwise it is named, and the
+# command stops.
+ensure_tools() {
+    local missing_tools=() missing_packages=()
+    local entry tool
+    for entry in "$@"; do
+        tool=${entry%%:*}
+        if [[ $tool == /* ]]; then
+            [ -e "$tool" ] && continue
+        elif command -v "$tool" >/dev/null 2>&1; then
+            continue
         fi
+        missing_tools+=("$tool")
+        missing_packages+=("${entry#*:}")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages: ${missing[*]}" >&2
-        echo "Install them first: sudo apt-get install ${missing[*]}" >&2
+    [ ${#missing_tools[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
+        echo "Missing: ${missing_tools[*]}" >&2
+        echo "On Debian or Ubuntu: sudo apt-get install ${missing_packages[*]}" >&2
         exit 1
     fi
-    echo "Installing ${missing[*]} ..."
+    echo "Installing ${missing_packages[*]} ..."
     export DEBIAN_FRONTEND=noninteractive
-    if ! apt-get install -y --no-install-recommends "${missing[@]}" >/tmp/tamberlane-apt.log 2>&1; then
-        apt-get update >>/tmp/tamberlane-apt.log 2>&1
-        apt-get install -y --no-install-recommends "${missing[@]}" >>/tmp/tamberlane-apt.log 2>&1 || {
-            echo "apt-get failed; see /tmp/tamberlane-apt.log" >&2
-            tail -n 20 /tmp/tamberlane-apt.log >&2
+    local log=/tmp/tamberlane-apt.log
+    if ! apt-get install -y --no-install-recommends "${missing_packages[@]}" >"$log" 2>&1; then
+        apt-get update >>"$log" 2>&1
+        apt-get install -y --no-install-recommends "${missing_packages[@]}" >>"$log" 2>&1 || {
+            echo "apt-get failed; see $log" >&2
+            tail -n 20 "$log" >&2
             exit 1
         }
     fi
 }
-
-BUILD_PACKAGES=(cmake ninja-build g++ googletest)
-BINDING_PACKAGES=(mono-mcs mono-runtime python3 pkg-config)
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
 
 # Wine creates its prefix on first use; keep it quiet and without the
 # Mono and Gecko installers, which this project does not need.

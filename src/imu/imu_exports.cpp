@@ -41,12 +41,16 @@ bool readRecordInto(const char* path, float* x, float* y, float* z) {
     return true;
 }
 
-// Assumes a usable session and valid pointers.
-void fillGyroscope(float* x, float* y, float* z) {
-    IVRRawIMUData* raw = pluginState.rawImu;
-    if (raw != nullptr && raw->GetGyroscopeData(x, y, z)) {
-        return;
-    }
+// The fallbacks after the raw interface, kept out of line: their 5 KB pose
+// array and the registers they save would otherwise sit on the raw
+// interface's path, which is the one a host with a raw IMU takes every time.
+#if defined(__GNUC__)
+#define TAMBERLANE_NOINLINE __attribute__((noinline))
+#else
+#define TAMBERLANE_NOINLINE
+#endif
+
+TAMBERLANE_NOINLINE void gyroscopeFallbacks(IVRRawIMUData* raw, float* x, float* y, float* z) {
     vr::TrackedDevicePose_t poses[vr::k_unMaxTrackedDeviceCount];
     const vr::TrackedDevicePose_t& headset = readHeadsetImuPose(poses);
     if (headset.bDeviceIsConnected) {
@@ -61,12 +65,7 @@ void fillGyroscope(float* x, float* y, float* z) {
     store(x, y, z, 0.0f, 0.0f, 0.0f);
 }
 
-// Assumes a usable session and valid pointers.
-void fillAccelerometer(float* x, float* y, float* z) {
-    IVRRawIMUData* raw = pluginState.rawImu;
-    if (raw != nullptr && raw->GetAccelerometerData(x, y, z)) {
-        return;
-    }
+TAMBERLANE_NOINLINE void accelerometerFallbacks(IVRRawIMUData* raw, float* x, float* y, float* z) {
     vr::TrackedDevicePose_t poses[vr::k_unMaxTrackedDeviceCount];
     const vr::TrackedDevicePose_t& headset = readHeadsetImuPose(poses);
     if (headset.bDeviceIsConnected && headset.bPoseIsValid) {
@@ -78,6 +77,22 @@ void fillAccelerometer(float* x, float* y, float* z) {
         return;
     }
     store(x, y, z, 0.0f, 0.0f, 0.0f);
+}
+
+// Assumes a usable session and valid pointers.
+inline void fillGyroscope(float* x, float* y, float* z) {
+    IVRRawIMUData* raw = pluginState.rawImu;
+    if (raw == nullptr || !raw->GetGyroscopeData(x, y, z)) {
+        gyroscopeFallbacks(raw, x, y, z);
+    }
+}
+
+// Assumes a usable session and valid pointers.
+inline void fillAccelerometer(float* x, float* y, float* z) {
+    IVRRawIMUData* raw = pluginState.rawImu;
+    if (raw == nullptr || !raw->GetAccelerometerData(x, y, z)) {
+        accelerometerFallbacks(raw, x, y, z);
+    }
 }
 
 bool readTimestamp(double* timestamp_s) {
