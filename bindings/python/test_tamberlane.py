@@ -88,7 +88,11 @@ class Bindings(unittest.TestCase):
     def test_the_library_next_to_the_module_is_found_without_the_variable(self):
         with tempfile.TemporaryDirectory() as folder:
             shutil.copy(tamberlane.__file__, folder)
-            os.symlink(os.environ["TAMBERLANE_LIBRARY"], os.path.join(folder, "libtamberlane.so"))
+            # As a user lays it out: the library and openvr_api beside the module.
+            library = os.environ["TAMBERLANE_LIBRARY"]
+            os.symlink(library, os.path.join(folder, "libtamberlane.so"))
+            os.symlink(os.path.join(os.path.dirname(library), "libopenvr_api.so"),
+                       os.path.join(folder, "libopenvr_api.so"))
             environment = {k: v for k, v in os.environ.items() if k != "TAMBERLANE_LIBRARY"}
             environment["LD_LIBRARY_PATH"] = ""
             result = subprocess.run(

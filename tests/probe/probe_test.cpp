@@ -147,6 +147,51 @@ TEST_F(Probe, AFailedOpenShowsTheLibrarysLineAndExitsWithItsCode) {
     EXPECT_EQ(out.str(), "");
 }
 
+TEST_F(Probe, AFailedOpenIsExplainedWithWhatToDo) {
+    rt().SetInitError(110);
+    StderrCapture processStderr;
+    EXPECT_EQ(run(probe::Format::Json, 1), probe::kInitializeFailed);
+    EXPECT_EQ(processStderr.text(), "Failed to initialize OpenVR: 110\n");
+    EXPECT_EQ(err.str(),
+              "tamberlane-probe: InitializePlugin failed with runtime error 110 "
+              "(VRInitError_Init_PathRegistryNotFound): no OpenVR runtime is installed or "
+              "registered; start SteamVR, or set VR_OVERRIDE, VR_CONFIG_PATH and VR_LOG_PATH to "
+              "use another runtime (the library's line above: \"Failed to initialize OpenVR: "
+              "110\")\n");
+}
+
+TEST_F(Probe, ASessionWithoutASystemInterfaceIsAFailure) {
+    rt().SetSystemServed(false);
+    StderrCapture quiet;
+    EXPECT_EQ(run(probe::Format::Json, 3), probe::kInitializeFailed);
+    EXPECT_NE(err.str().find("handed out no system interface"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    calls();
+    EXPECT_EQ(calls(), Calls{}) << "the session was closed";
+}
+
+// Takes a few bytes, then fails as a full disk does.
+class FullDisk : public std::streambuf {
+protected:
+    int overflow(int c) override { return ++written_ < 64 ? c : traits_type::eof(); }
+
+private:
+    int written_ = 0;
+};
+
+TEST_F(Probe, LostOutputIsAFailure) {
+    FullDisk disk;
+    std::ostream full(&disk);
+    probe::Options options;
+    options.format = probe::Format::Csv;
+    options.count = 1000;
+    options.rate_hz = 10000.0;
+    StderrCapture quiet;
+    EXPECT_EQ(probe::runProbe(options, "lib", plugin, full, err, stop), probe::kOutputLost);
+    EXPECT_NE(err.str().find("samples were lost"), std::string::npos) << err.str();
+    EXPECT_LT(calls().size(), 1000u) << "sampling stops once the output is gone";
+}
+
 TEST_F(Probe, AStopRequestEndsTheStreamAndClosesTheSession) {
     stop = 1;
     EXPECT_EQ(run(probe::Format::Json, 1000), probe::kSuccess);
@@ -291,7 +336,22 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"RateTooHigh", {"--rate", "1e6"}, false},
                       OptionsCase{"FractionalCount", {"--count", "2.5"}, false},
                       OptionsCase{"NegativeCount", {"--count", "-3"}, false},
-                      OptionsCase{"UnknownFormat", {"--format", "xml"}, false}),
+                      OptionsCase{"UnknownFormat", {"--format", "xml"}, false},
+                      OptionsCase{
+                          "InlineValues", {"--format=json", "--count=1", "--rate=0.5"}, true},
+                      OptionsCase{"InlineEmptyValue", {"--plot="}, false},
+                      OptionsCase{"EmptyPlot", {"--plot", ""}, false},
+                      OptionsCase{"EmptyLibrary", {"--library", ""}, false},
+                      OptionsCase{"EmptyRecord", {"--record", ""}, false},
+                      OptionsCase{"HexadecimalCount", {"--count", "0x10"}, false},
+                      OptionsCase{"ExponentCount", {"--count", "1e3"}, false},
+                      OptionsCase{"SpaceBeforeCount", {"--count", " 5"}, false},
+                      OptionsCase{"SpaceAfterCount", {"--count", "5 "}, false},
+                      OptionsCase{"ExponentRate", {"--rate", "1e2"}, false},
+                      OptionsCase{"RateTooSlowToPace", {"--rate", "1e-12"}, false},
+                      OptionsCase{"RateBelowTheLeast", {"--rate", "0.0005"}, false},
+                      OptionsCase{"SlowestRate", {"--rate", "0.001"}, true},
+                      OptionsCase{"InlineUnknown", {"--fast=1"}, false}),
     CaseName());
 
 }  // namespace

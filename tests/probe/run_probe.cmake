@@ -3,7 +3,23 @@
 #   -DPROBE=path [-DEMULATOR=wine] -DRUNTIME=folder for VR_OVERRIDE
 #   -DARGUMENTS=a|b|c  -DVARIANT=name  -DEXPECT_CODE=n
 #   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex
+#   [-DWORKDIR=folder]  where the probe starts (default: here)
+#   [-DLONELY_LIBRARY=file -DWORK=folder]  copies the library alone into a
+#     fresh folder under WORK and loads it from there
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
+if(LONELY_LIBRARY)
+    file(REMOVE_RECURSE "${WORK}")
+    file(COPY "${LONELY_LIBRARY}" DESTINATION "${WORK}")
+    get_filename_component(name "${LONELY_LIBRARY}" NAME)
+    set(lonely "${WORK}/${name}")
+    if(EMULATOR)
+        string(REPLACE "/" "\\" lonely "Z:${lonely}")
+    endif()
+    list(APPEND arguments --library "${lonely}")
+endif()
+if(NOT WORKDIR)
+    set(WORKDIR .)
+endif()
 
 set(runtime "${RUNTIME}")
 if(EMULATOR)
@@ -20,7 +36,7 @@ if(EMULATOR AND variant MATCHES "^(replay[^:]*):(/.*)$")
 endif()
 set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${variant}")
 
-execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments}
+execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments} WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(report "exit code ${code}\n--- standard output\n${out}\n--- standard error\n${err}")
 if(NOT code EQUAL EXPECT_CODE)

@@ -20,7 +20,33 @@ bool resolve(void* library, const char* name, Function& function, std::string& m
     return function != nullptr;
 }
 
+long savedErrorCode = 0;
+std::string savedError = "no error";
+
+// "name" alone is a file in the current folder. Windows gets the whole
+// path: the altered search order, which finds the library's own imports in
+// its folder, is only defined for absolute paths.
+std::string withFolder(const std::string& path) {
+#if defined(_WIN32)
+    const bool hasFolder = path.find_first_of("\\/:") != std::string::npos;
+    const std::string named = hasFolder ? path : ".\\" + path;
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(named.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::string(full, length) : named;
+#else
+    return path.find('/') != std::string::npos ? path : "./" + path;
+#endif
+}
+
 }  // namespace
+
+long lastLoadErrorCode() {
+    return savedErrorCode;
+}
+
+std::string lastLoadError() {
+    return savedError;
+}
 
 std::string resolvePluginApi(void* library, PluginApi& api) {
     std::string missing;
@@ -54,8 +80,22 @@ const char* pluginFileName() {
 }
 
 void* openLibrary(const std::string& path) {
-    return reinterpret_cast<void*>(
-        LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    HMODULE library =
+        LoadLibraryExA(withFolder(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (library == nullptr) {
+        const DWORD code = GetLastError();
+        char text[512] = "";
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, text, sizeof text, nullptr);
+        while (length > 0 &&
+               (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {
+            text[--length] = '\0';
+        }
+        savedErrorCode = static_cast<long>(code);
+        savedError = "(" + std::to_string(code) + ") " +
+                     (length > 0 ? std::string(text, length) : std::string("Windows error"));
+    }
+    return reinterpret_cast<void*>(library);
 }
 
 void* findSymbol(void* library, const char* name) {
@@ -64,10 +104,6 @@ void* findSymbol(void* library, const char* name) {
 
 void closeLibrary(void* library) {
     FreeLibrary(static_cast<HMODULE>(library));
-}
-
-std::string lastLoadError() {
-    return "Windows error " + std::to_string(GetLastError());
 }
 
 #else
@@ -84,7 +120,13 @@ const char* pluginFileName() {
 }
 
 void* openLibrary(const std::string& path) {
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(withFolder(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* error = dlerror();
+        savedErrorCode = 0;
+        savedError = error != nullptr ? error : "unknown error";
+    }
+    return library;
 }
 
 void* findSymbol(void* library, const char* name) {
@@ -93,11 +135,6 @@ void* findSymbol(void* library, const char* name) {
 
 void closeLibrary(void* library) {
     dlclose(library);
-}
-
-std::string lastLoadError() {
-    const char* error = dlerror();
-    return error != nullptr ? error : "unknown error";
 }
 
 #endif

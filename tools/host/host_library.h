@@ -38,10 +38,17 @@ inline std::string pluginBesideExecutable() {
 }
 
 // On Windows the library's own imports (openvr_api.dll) are looked up in
-// its folder, as for a plug-in kept in a folder of its own.
+// its folder, as for a plug-in kept in a folder of its own. A path without
+// a folder means a file in the current folder, not a search of the
+// system's library paths.
 void* openLibrary(const std::string& path);
 void* findSymbol(void* library, const char* name);
 void closeLibrary(void* library);
+
+// Why the last openLibrary failed, saved at the failure so that output in
+// between cannot change it: the system's code (Windows; 0 elsewhere) and
+// its text, such as "(126) The specified module could not be found."
+long lastLoadErrorCode();
 std::string lastLoadError();
 
 }  // namespace tamberlane_host

@@ -16,13 +16,18 @@ extern "C" void requestStop(int) {
     stopRequested = 1;
 }
 
+#if defined(_WIN32)
+constexpr long kModuleNotFound = 126;
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     probe::Options options;
     std::string error;
     if (!probe::parseOptions(argc, argv, options, error)) {
-        std::cerr << "tamberlane-probe: " << error << "\n\n" << probe::usage();
+        std::cerr << "tamberlane-probe: " << error
+                  << " (tamberlane-probe --help lists the options)\n";
         return probe::kUsage;
     }
     if (options.help) {
@@ -40,6 +45,13 @@ int main(int argc, char** argv) {
     if (library == nullptr) {
         std::cerr << "tamberlane-probe: cannot load the library " << path << ": "
                   << tamberlane_host::lastLoadError() << "\n";
+#if defined(_WIN32)
+        if (tamberlane_host::lastLoadErrorCode() == kModuleNotFound) {
+            std::cerr << "tamberlane-probe: the file is missing, or one it needs is: "
+                         "tamberlane.dll needs openvr_api.dll (from the OpenVR SDK's bin\\win64) "
+                         "beside it or on the search path\n";
+        }
+#endif
         return probe::kLibraryNotLoadable;
     }
     tamberlane_host::PluginApi api = {};
@@ -52,5 +64,10 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+#if defined(SIGPIPE)
+    // A reader that went away is lost output, reported as such, not a
+    // silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     return probe::runProbe(options, path, api, std::cout, std::cerr, stopRequested);
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "init_failure.h"
 #include "sample_writer.h"
 #include "svg_plot.h"
 
@@ -113,13 +114,27 @@ int runProbe(const Options& options, const std::string& libraryPath,
     if (!plot.check(err) || !recording.check(err)) {
         return kOutputNotWritable;
     }
-    if (!api.InitializePlugin()) {
+    StderrTap tap;
+    const bool opened = api.InitializePlugin();
+    const std::string said = tap.take();
+    if (!opened) {
         api.ShutdownPlugin();
-        err << "tamberlane-probe: InitializePlugin failed; the library's reason is on the line "
-               "above.\n";
+        long code = 0;
+        if (initErrorIn(said, code)) {
+            err << "tamberlane-probe: InitializePlugin failed with " << explainInitError(code)
+                << " (the library's line above: \"Failed to initialize OpenVR: " << code << "\")\n";
+        } else {
+            err << "tamberlane-probe: InitializePlugin failed; the library's reason is on "
+                   "standard error above\n";
+        }
         return kInitializeFailed;
     }
     Session session(api);
+    if (api.GetTrackingState() == 0) {
+        err << "tamberlane-probe: the runtime opened a session but handed out no system "
+               "interface (IVRSystem_022), so the library has nothing to report\n";
+        return kInitializeFailed;
+    }
 
     const std::unique_ptr<SampleWriter> writer = makeWriter(options.format, out, err);
     Status status;
@@ -143,7 +158,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
     const std::chrono::duration<double> period(1.0 / options.rate_hz);
     Summary summary = {};
     double lastElapsed = 0.0;
-    for (long i = 0; i < options.count && stop == 0; ++i) {
+    for (long i = 0; i < options.count && stop == 0 && out; ++i) {
         if (!waitUntil(start + std::chrono::duration_cast<Clock::duration>(period *
                                                                            static_cast<double>(i)),
                        stop)) {
@@ -166,6 +181,12 @@ int runProbe(const Options& options, const std::string& libraryPath,
                           ? static_cast<double>(summary.samples - 1) / lastElapsed
                           : 0.0;
     writer->summary(summary);
+    out.flush();
+    if (!out) {
+        err << "tamberlane-probe: the output could not be written (a full disk, or a reader "
+               "that went away); samples were lost\n";
+        return kOutputLost;
+    }
 
     if (plotting) {
         plot.stream() << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver);

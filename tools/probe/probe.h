@@ -16,8 +16,9 @@ enum ExitCode {
     kUsage = 2,
     kLibraryNotLoadable = 3,
     kExportMissing = 4,
-    kInitializeFailed = 5,
+    kInitializeFailed = 5,  // or no system interface: no usable session
     kOutputNotWritable = 6,
+    kOutputLost = 7,
 };
 
 // Runs one probe session against a resolved library and returns the exit

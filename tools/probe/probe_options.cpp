@@ -1,20 +1,107 @@
 #include "probe_options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace probe {
 namespace {
 
 constexpr double kMaxRate_hz = 10000.0;
+// One sample every 1000 s: slower than that, the probe's pacing in short
+// sleeps stops being the point of a probe, and a typo such as 1e-12
+// would wait for ever.
+constexpr double kMinRate_hz = 0.001;
+constexpr long kMaxCount = 1000000000;
 
-bool parseNumber(const char* text, double& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text, &end);
-    return errno == 0 && end != text && *end == '\0' && std::isfinite(value);
+// Digits only: no sign, no spaces, no hexadecimal, no exponent.
+bool parseWholeNumber(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Digits with at most one decimal point and a digit on at least one side:
+// "50", "0.5", ".5", "2.".
+bool parseDecimal(const std::string& text, double& value) {
+    double whole = 0.0;
+    double fraction = 0.0;
+    double scale = 1.0;
+    bool point = false;
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+            if (point) {
+                scale /= 10.0;
+                fraction += (c - '0') * scale;
+            } else {
+                whole = whole * 10.0 + (c - '0');
+            }
+        } else {
+            return false;
+        }
+    }
+    value = whole + fraction;
+    return digits;
+}
+
+bool takesValue(const std::string& option) {
+    for (const char* name : {"--library", "--rate", "--count", "--format", "--plot", "--record"}) {
+        if (option == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool apply(const std::string& option, const std::string& value, Options& options,
+           std::string& error) {
+    if (value.empty()) {
+        error = option + " needs a value, got an empty one";
+        return false;
+    }
+    if (option == "--library") {
+        options.library = value;
+    } else if (option == "--plot") {
+        options.plotPath = value;
+    } else if (option == "--record") {
+        options.recordPath = value;
+    } else if (option == "--rate") {
+        double rate = 0.0;
+        if (!parseDecimal(value, rate) || rate < kMinRate_hz || rate > kMaxRate_hz) {
+            error =
+                "--rate wants samples per second as a decimal from 0.001 to 10000, got " + value;
+            return false;
+        }
+        options.rate_hz = rate;
+    } else if (option == "--count") {
+        long count = 0;
+        if (!parseWholeNumber(value, count) || count < 1 || count > kMaxCount) {
+            error = "--count wants a whole number of samples from 1 to 1000000000, got " + value;
+            return false;
+        }
+        options.count = count;
+    } else if (value == "table") {
+        options.format = Format::Table;
+    } else if (value == "csv") {
+        options.format = Format::Csv;
+    } else if (value == "json") {
+        options.format = Format::Json;
+    } else {
+        error = "--format wants table, csv or json, got " + value;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -25,12 +112,13 @@ const char* usage() {
            "Loads the Tamberlane library the way a host does, opens a session, prints\n"
            "the headset's status and then a stream of IMU samples.\n"
            "\n"
-           "Options:\n"
-           "  --library PATH   the library to load (default: the one next to the probe)\n"
-           "  --rate HZ        samples per second, more than 0 and at most 10000\n"
+           "Options (also as --option=value):\n"
+           "  --library PATH   the library to load (default: the one next to the probe);\n"
+           "                   a name without a folder is a file in the current folder\n"
+           "  --rate HZ        samples per second, a decimal from 0.001 to 10000\n"
            "                   (default: 100)\n"
-           "  --count N        how many samples, at least 1 (default: 100); Ctrl-C stops\n"
-           "                   early and still prints the summary\n"
+           "  --count N        how many samples, a whole number from 1 (default: 100);\n"
+           "                   Ctrl-C stops early and still prints the summary\n"
            "  --format FORMAT  table (default, for people), csv or json (one JSON object\n"
            "                   per line: status, samples, summary). With csv, the status\n"
            "                   and summary go to standard error\n"
@@ -39,63 +127,38 @@ const char* usage() {
            "                   the simulated runtime can replay\n"
            "  --help           show this text\n"
            "\n"
-           "Exit codes: 0 success, 2 bad command line, 3 library not loadable,\n"
-           "4 an export missing, 5 InitializePlugin failed, 6 plot or recording not\n"
-           "writable.\n";
+           "Exit codes: 0 success (Ctrl-C included), 2 bad command line, 3 library not\n"
+           "loadable, 4 an export missing, 5 no usable session (InitializePlugin failed,\n"
+           "or the runtime gave no system interface), 6 plot or recording not writable,\n"
+           "7 standard output lost (for example a full disk or a closed pipe).\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        const char* option = argv[i];
-        if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+        std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
             options.help = true;
             continue;
         }
-        const bool takesValue =
-            std::strcmp(option, "--library") == 0 || std::strcmp(option, "--rate") == 0 ||
-            std::strcmp(option, "--count") == 0 || std::strcmp(option, "--format") == 0 ||
-            std::strcmp(option, "--plot") == 0 || std::strcmp(option, "--record") == 0;
-        if (!takesValue) {
-            error = std::string("unknown option ") + option;
+        std::string value;
+        const std::size_t equals = option.find('=');
+        const bool inline_value = option.compare(0, 2, "--") == 0 && equals != std::string::npos;
+        if (inline_value) {
+            value = option.substr(equals + 1);
+            option.erase(equals);
+        }
+        if (!takesValue(option)) {
+            error = "unknown option " + option;
             return false;
         }
-        if (i + 1 >= argc) {
-            error = std::string(option) + " needs a value";
-            return false;
+        if (!inline_value) {
+            if (i + 1 >= argc) {
+                error = option + " needs a value";
+                return false;
+            }
+            value = argv[++i];
         }
-        const char* value = argv[++i];
-        double number = 0.0;
-        if (std::strcmp(option, "--library") == 0) {
-            options.library = value;
-        } else if (std::strcmp(option, "--plot") == 0) {
-            options.plotPath = value;
-        } else if (std::strcmp(option, "--record") == 0) {
-            if (*value == '\0') {
-                error = "--record wants a file name";
-                return false;
-            }
-            options.recordPath = value;
-        } else if (std::strcmp(option, "--rate") == 0) {
-            if (!parseNumber(value, number) || number <= 0.0 || number > kMaxRate_hz) {
-                error = std::string("--rate wants a number of samples per second, got ") + value;
-                return false;
-            }
-            options.rate_hz = number;
-        } else if (std::strcmp(option, "--count") == 0) {
-            if (!parseNumber(value, number) || number < 1.0 || number != std::floor(number) ||
-                number > 1e9) {
-                error = std::string("--count wants a whole number of samples, got ") + value;
-                return false;
-            }
-            options.count = static_cast<long>(number);
-        } else if (std::strcmp(value, "table") == 0) {
-            options.format = Format::Table;
-        } else if (std::strcmp(value, "csv") == 0) {
-            options.format = Format::Csv;
-        } else if (std::strcmp(value, "json") == 0) {
-            options.format = Format::Json;
-        } else {
-            error = std::string("--format wants table, csv or json, got ") + value;
+        if (!apply(option, value, options, error)) {
             return false;
         }
     }

@@ -65,6 +65,17 @@ std::string jsonNumber(double value, int digits) {
 
 constexpr int kFloatDigits = 9;
 constexpr int kDoubleDigits = 17;
+// Summary figures are measurements of the probe's own pacing: six
+// significant digits say all they can.
+constexpr int kSummaryDigits = 6;
+
+// "1 sample in 0.00 s", "50 samples in 0.98 s (50.0 Hz achieved), 50 complete"
+std::string summaryLine(const Summary& s) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%ld sample%s in %.2f s (%.1f Hz achieved), %ld complete\n",
+                  s.samples, s.samples == 1 ? "" : "s", s.duration_s, s.rate_hz, s.complete);
+    return line;
+}
 
 class TableWriter : public SampleWriter {
 public:
@@ -100,13 +111,7 @@ public:
         out_ << line << std::flush;
     }
 
-    void summary(const Summary& s) override {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "\n%ld samples in %.2f s (%.1f Hz achieved), %ld complete\n", s.samples,
-                      s.duration_s, s.rate_hz, s.complete);
-        out_ << line << std::flush;
-    }
+    void summary(const Summary& s) override { out_ << "\n" << summaryLine(s) << std::flush; }
 
 private:
     std::ostream& out_;
@@ -137,10 +142,7 @@ public:
         out_ << ',' << (s.complete ? "true" : "false") << '\n' << std::flush;
     }
 
-    void summary(const Summary& s) override {
-        err_ << s.samples << " samples in " << number(s.duration_s, 4) << " s ("
-             << number(s.rate_hz, 4) << " Hz achieved), " << s.complete << " complete\n";
-    }
+    void summary(const Summary& s) override { err_ << summaryLine(s); }
 
 private:
     std::ostream& out_;
@@ -171,8 +173,8 @@ public:
 
     void summary(const Summary& s) override {
         out_ << "{\"type\":\"summary\",\"samples\":" << s.samples
-             << ",\"duration_s\":" << jsonNumber(s.duration_s, kDoubleDigits)
-             << ",\"rate_hz\":" << jsonNumber(s.rate_hz, kDoubleDigits)
+             << ",\"duration_s\":" << jsonNumber(s.duration_s, kSummaryDigits)
+             << ",\"rate_hz\":" << jsonNumber(s.rate_hz, kSummaryDigits)
              << ",\"complete\":" << s.complete << "}\n"
              << std::flush;
     }

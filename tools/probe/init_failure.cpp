@@ -1,0 +1,142 @@
+#include "init_failure.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define fileno _fileno
+#define write _write
+#else
+#include <unistd.h>
+#endif
+
+namespace probe {
+namespace {
+
+constexpr int kStderr = 2;
+constexpr const char kInitLine[] = "Failed to initialize OpenVR: ";
+
+std::FILE* temporaryFile() {
+    std::FILE* file = std::tmpfile();
+#if defined(_WIN32)
+    // The C runtime puts it in the root of the drive, which a user may not
+    // write to; the user's temporary folder will do.
+    if (file == nullptr) {
+        char folder[MAX_PATH];
+        char name[MAX_PATH];
+        if (GetTempPathA(MAX_PATH, folder) > 0 && GetTempFileNameA(folder, "tbp", 0, name) != 0) {
+            file = std::fopen(name, "w+bD");
+        }
+    }
+#endif
+    return file;
+}
+
+struct Explanation {
+    long code;
+    const char* name;
+    const char* meaning;
+};
+
+const Explanation kExplanations[] = {
+    {100, "VRInitError_Init_InstallationNotFound",
+     "the runtime folder does not exist; check VR_OVERRIDE or reinstall SteamVR"},
+    {101, "VRInitError_Init_InstallationCorrupt",
+     "the runtime folder has no bin folder; check VR_OVERRIDE or reinstall SteamVR"},
+    {102, "VRInitError_Init_VRClientDLLNotFound",
+     "the runtime module (vrclient) is missing or cannot be loaded; check VR_OVERRIDE or "
+     "reinstall SteamVR"},
+    {103, "VRInitError_Init_FileNotFound", "a file the runtime needs is missing"},
+    {104, "VRInitError_Init_FactoryNotFound",
+     "the runtime module has no VRClientCoreFactory export; it is not an OpenVR runtime"},
+    {105, "VRInitError_Init_InterfaceNotFound",
+     "the runtime does not serve the interfaces this library speaks (IVRSystem_022)"},
+    {108, "VRInitError_Init_HmdNotFound",
+     "no headset was found; connect it and start SteamVR (the simulated runtime also "
+     "reports this when its variant or recording cannot be played; its own line above says "
+     "why)"},
+    {109, "VRInitError_Init_NotInitialized", "the runtime was not initialised"},
+    {110, "VRInitError_Init_PathRegistryNotFound",
+     "no OpenVR runtime is installed or registered; start SteamVR, or set VR_OVERRIDE, "
+     "VR_CONFIG_PATH and VR_LOG_PATH to use another runtime"},
+    {121, "VRInitError_Init_NoServerForBackgroundApp",
+     "the runtime is not running, and a background application does not start it; start "
+     "SteamVR first"},
+};
+
+}  // namespace
+
+StderrTap::StderrTap() {
+    std::fflush(stderr);
+    std::FILE* file = temporaryFile();
+    if (file == nullptr) {
+        return;
+    }
+    saved_ = dup(kStderr);
+    if (saved_ < 0 || dup2(fileno(file), kStderr) < 0) {
+        std::fclose(file);
+        return;
+    }
+    file_ = file;
+}
+
+StderrTap::~StderrTap() {
+    take();
+}
+
+std::string StderrTap::take() {
+    if (file_ == nullptr) {
+        return "";
+    }
+    std::FILE* file = static_cast<std::FILE*>(file_);
+    file_ = nullptr;
+    std::fflush(stderr);
+    dup2(saved_, kStderr);
+    close(saved_);
+    std::string text;
+    std::rewind(file);
+    char chunk[4096];
+    for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        text.append(chunk, read);
+    }
+    std::fclose(file);
+    for (std::size_t done = 0; done < text.size();) {
+        const auto written =
+            write(kStderr, text.data() + done, static_cast<unsigned>(text.size() - done));
+        if (written <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return text;
+}
+
+bool initErrorIn(const std::string& text, long& code) {
+    const std::size_t at = text.find(kInitLine);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const char* digits = text.c_str() + at + sizeof kInitLine - 1;
+    char* end = nullptr;
+    code = std::strtol(digits, &end, 10);
+    return end != digits;
+}
+
+std::string explainInitError(long code) {
+    for (const Explanation& known : kExplanations) {
+        if (known.code == code) {
+            return std::string("runtime error ") + std::to_string(code) + " (" + known.name +
+                   "): " + known.meaning;
+        }
+    }
+    return "runtime error " + std::to_string(code) +
+           "; see the EVRInitError codes of the OpenVR SDK";
+}
+
+}  // namespace probe

@@ -1,0 +1,37 @@
+// Why InitializePlugin failed, in words: the library only prints the
+// runtime's error code, so the probe reads that line back and explains it.
+#ifndef TAMBERLANE_PROBE_INIT_FAILURE_H
+#define TAMBERLANE_PROBE_INIT_FAILURE_H
+
+#include <string>
+
+namespace probe {
+
+// Copies what the process writes to its standard error while it lives
+// (the library's line, openvr_api's and the runtime's) and writes it on to
+// standard error when taken, so nothing is lost or reordered.
+class StderrTap {
+public:
+    StderrTap();
+    ~StderrTap();
+    StderrTap(const StderrTap&) = delete;
+    StderrTap& operator=(const StderrTap&) = delete;
+
+    // What was written, now passed on; empty when no tap could be set up.
+    std::string take();
+
+private:
+    void* file_ = nullptr;
+    int saved_ = -1;
+};
+
+// The runtime error code in the library's "Failed to initialize OpenVR: N"
+// line, or false when `text` holds no such line.
+bool initErrorIn(const std::string& text, long& code);
+
+// The probe's explanation of a runtime error code, one line.
+std::string explainInitError(long code);
+
+}  // namespace probe
+
+#endif
