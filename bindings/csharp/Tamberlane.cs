@@ -121,7 +121,10 @@ namespace Tamberlane
         {
             if (!TamberlaneNative.InitializePlugin())
             {
-                throw new InvalidOperationException("Tamberlane could not open an OpenVR session");
+                throw new InvalidOperationException(
+                    "Tamberlane could not open an OpenVR session; the reason is the library's line " +
+                    "\"Failed to initialize OpenVR: <code>\" on standard error (110: no runtime " +
+                    "installed or registered, start SteamVR)");
             }
             return new Headset();
         }

@@ -107,8 +107,9 @@ class Headset:
     def open(self):
         if not self._lib.InitializePlugin():
             raise TamberlaneError(
-                "Tamberlane could not open an OpenVR session "
-                "(the library wrote the runtime's error code to standard error)")
+                "Tamberlane could not open an OpenVR session; the reason is the library's line "
+                "\"Failed to initialize OpenVR: <code>\" on standard error (110: no runtime "
+                "installed or registered, start SteamVR)")
         self._open = True
         return self
 

@@ -77,7 +77,8 @@ class Bindings(unittest.TestCase):
 
     def test_a_failed_open_raises(self):
         RUNTIME.TamberlaneRuntime_SetInitError(108)
-        with self.assertRaises(tamberlane.TamberlaneError):
+        with self.assertRaisesRegex(tamberlane.TamberlaneError,
+                                    "Failed to initialize OpenVR: <code>\" on standard error"):
             with tamberlane.Headset(self.library):
                 pass
 

@@ -1,6 +1,9 @@
-# Installs the build tree into a fresh prefix, builds the example consumer
-# against it through find_package (and, on Linux, through pkg-config) and
-# runs it against the simulated headset.
+# Installs the build tree into a fresh prefix, puts openvr_api beside the
+# library as the README tells a user to, and builds and runs the example
+# consumer against the simulated headset. On Linux it runs the README's own
+# snippets (CMake and pkg-config) as they stand, with only the prefix
+# substituted, and checks that the README shows the example's files as they
+# are; for Windows it cross-builds the consumer and runs it under Wine.
 #   -DBUILD=dir -DSOURCE=dir -DWORK=dir -DBIN=dir [-DTOOLCHAIN=file]
 #   [-DEMULATOR=wine] [-DGENERATOR=Ninja]
 function(run)
@@ -12,52 +15,84 @@ function(run)
     set(output "${out}" PARENT_SCOPE)
 endfunction()
 
+function(expect_consumer_output what text)
+    if(NOT text MATCHES "Driver: tamberlane_simulator\nTracking state: 3\n.*Complete: yes")
+        message(FATAL_ERROR "unexpected output of ${what}:\n${text}")
+    endif()
+endfunction()
+
+# The fenced block after "<!-- snippet:NAME ..." in the README.
+function(readme_snippet name result)
+    file(READ ${SOURCE}/README.md readme)
+    string(FIND "${readme}" "<!-- snippet:${name} " at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the README has no snippet ${name}")
+    endif()
+    string(SUBSTRING "${readme}" ${at} -1 rest)
+    string(FIND "${rest}" "```" open)
+    string(SUBSTRING "${rest}" ${open} -1 rest)
+    string(FIND "${rest}" "\n" line_end)
+    math(EXPR body_start "${line_end} + 1")
+    string(SUBSTRING "${rest}" ${body_start} -1 rest)
+    string(FIND "${rest}" "```" close)
+    string(SUBSTRING "${rest}" 0 ${close} body)
+    set(${result} "${body}" PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
-
-set(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/consumer -B ${WORK}/build -G ${GENERATOR}
-              -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
-    list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+    file(COPY ${BIN}/openvr_api.dll DESTINATION ${prefix}/bin)
 else()
-    # The official openvr_api is a run-time dependency only; the linker just
-    # wants to see it once, here the build's own.
-    list(APPEND configure "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath-link,${BIN}")
+    file(COPY ${BIN}/libopenvr_api.so DESTINATION ${prefix}/lib)
 endif()
-run(${configure})
-run(${CMAKE_COMMAND} --build ${WORK}/build)
 
 set(ENV{TAMBERLANE_SIMULATED_HEADSET} full)
 # The official openvr_api skips its per-user path registry only when all
 # three are set, and wants both folders to exist.
 file(MAKE_DIRECTORY ${WORK}/vr-config ${WORK}/vr-log)
-if(EMULATOR)
-    string(REPLACE "/" "\\" runtime "Z:${BIN}/runtime")
-    string(REPLACE "/" "\\" search "Z:${prefix}/bin;Z:${BIN}")
-    set(ENV{WINEPATH} "${search}")
-    set(ENV{VR_OVERRIDE} "${runtime}")
-    string(REPLACE "/" "\\" config "Z:${WORK}/vr-config")
-    string(REPLACE "/" "\\" log "Z:${WORK}/vr-log")
-    set(ENV{VR_CONFIG_PATH} "${config}")
-    set(ENV{VR_LOG_PATH} "${log}")
+
+if(TOOLCHAIN)
+    run(${CMAKE_COMMAND} -S ${SOURCE}/examples/consumer -B ${WORK}/build -G ${GENERATOR}
+        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+    run(${CMAKE_COMMAND} --build ${WORK}/build)
+    foreach(variable VR_OVERRIDE VR_CONFIG_PATH VR_LOG_PATH WINEPATH)
+        set(folder_VR_OVERRIDE ${BIN}/runtime)
+        set(folder_VR_CONFIG_PATH ${WORK}/vr-config)
+        set(folder_VR_LOG_PATH ${WORK}/vr-log)
+        set(folder_WINEPATH ${prefix}/bin)
+        string(REPLACE "/" "\\" windows_path "Z:${folder_${variable}}")
+        set(ENV{${variable}} "${windows_path}")
+    endforeach()
     run(${EMULATOR} ${WORK}/build/consumer.exe)
-else()
-    set(ENV{VR_OVERRIDE} ${BIN}/runtime)
-    set(ENV{VR_CONFIG_PATH} ${WORK}/vr-config)
-    set(ENV{VR_LOG_PATH} ${WORK}/vr-log)
-    set(ENV{LD_LIBRARY_PATH} ${BIN})
-    run(${WORK}/build/consumer)
-endif()
-if(NOT output MATCHES "Driver: tamberlane_simulator\nTracking state: 3\n.*Complete: yes")
-    message(FATAL_ERROR "unexpected consumer output:\n${output}")
+    expect_consumer_output("the consumer under Wine" "${output}")
+    return()
 endif()
 
-if(NOT TOOLCHAIN)
-    set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-    run(pkg-config --cflags --libs tamberlane)
-    string(STRIP "${output}" flags)
-    separate_arguments(flags UNIX_COMMAND "${flags}")
-    run(cc ${SOURCE}/examples/consumer/main.c ${flags} -Wl,-rpath-link,${BIN}
-        -o ${WORK}/consumer-pkg-config)
-endif()
+set(ENV{VR_OVERRIDE} ${BIN}/runtime)
+set(ENV{VR_CONFIG_PATH} ${WORK}/vr-config)
+set(ENV{VR_LOG_PATH} ${WORK}/vr-log)
+
+foreach(pair "consumer-cmake:CMakeLists.txt" "consumer-c:main.c")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 name)
+    list(GET pair 1 file)
+    readme_snippet(${name} shown)
+    file(READ ${SOURCE}/examples/consumer/${file} actual)
+    if(NOT shown STREQUAL actual)
+        message(FATAL_ERROR "the README's ${name} snippet is not examples/consumer/${file}")
+    endif()
+endforeach()
+
+file(COPY ${SOURCE}/examples DESTINATION ${WORK}/tree)
+foreach(name consumer-cmake-build consumer-pkg-config)
+    readme_snippet(${name} commands)
+    string(REPLACE "/opt/tamberlane" "${prefix}" commands "${commands}")
+    execute_process(COMMAND sh -e -c "${commands}" WORKING_DIRECTORY ${WORK}/tree
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 0)
+        message(FATAL_ERROR "the README's ${name} lines failed (${code}):\n${commands}\n${out}\n${err}")
+    endif()
+    expect_consumer_output("the README's ${name} lines" "${out}")
+endforeach()

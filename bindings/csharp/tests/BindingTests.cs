@@ -127,8 +127,10 @@ static class BindingTests
             Headset.Open().Dispose();
             Check(false, "Headset.Open throws when the runtime is missing");
         }
-        catch (InvalidOperationException)
+        catch (InvalidOperationException failure)
         {
+            Check(failure.Message.Contains("on standard error"),
+                  "the exception says where the reason is: " + failure.Message);
         }
         Environment.SetEnvironmentVariable("VR_OVERRIDE", saved);
     }
