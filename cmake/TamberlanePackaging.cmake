@@ -1,7 +1,7 @@
 # `cmake --install` lays out the header, the library (with its import
-# library and .def on Windows), a CMake package and, on Linux, a pkg-config
-# file. On Windows, `cpack` turns the same layout plus the C# binding and the
-# documents into the release ZIP.
+# library and .def on Windows), a CMake package, the bindings and, on Linux,
+# a pkg-config file. On Windows, `cpack` turns the same layout, the probe,
+# the documents and a simulator folder into the release ZIP.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -23,18 +23,45 @@ install(FILES ${CMAKE_BINARY_DIR}/TamberlaneConfig.cmake
 
 if(WIN32)
     install(FILES ${CMAKE_BINARY_DIR}/lib/tamberlane.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    # The archive's top folder holds what a host ships; its own README says
+    # how to check a headset with the probe.
+    install(TARGETS tamberlane-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/release/README.md DESTINATION .)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION docs)
     set(documents_dir .)
+    # simulator/: a self-contained test set-up to try it all without a
+    # headset, never to be shipped: the stand-in openvr_api (or the one the
+    # build used) and the simulated runtime live only here.
+    set(simulator simulator)
+    install(TARGETS tamberlane RUNTIME DESTINATION ${simulator}
+            ARCHIVE DESTINATION ${simulator}/lib EXCLUDE_FROM_ALL)
+    install(TARGETS tamberlane-probe RUNTIME DESTINATION ${simulator})
+    install(TARGETS tamberlane_runtime LIBRARY DESTINATION ${simulator}/runtime/bin
+            RUNTIME DESTINATION ${simulator}/runtime/bin)
+    if(TAMBERLANE_USES_OFFICIAL_SDK)
+        install(FILES ${TAMBERLANE_OUTPUT_DIR}/openvr_api.dll DESTINATION ${simulator})
+    else()
+        install(TARGETS openvr_api RUNTIME DESTINATION ${simulator}
+                ARCHIVE DESTINATION ${simulator}/lib EXCLUDE_FROM_ALL)
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.cmd
+                  ${PROJECT_SOURCE_DIR}/docs/release/simulator/README.txt
+            DESTINATION ${simulator})
 else()
     configure_file(${CMAKE_CURRENT_LIST_DIR}/tamberlane.pc.in ${CMAKE_BINARY_DIR}/tamberlane.pc
                    @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/tamberlane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
     set(documents_dir ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${documents_dir})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-              ${PROJECT_SOURCE_DIR}/docs/OPENVR_API.txt
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/OPENVR_API.txt
         DESTINATION ${documents_dir})
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/Tamberlane.cs
+              ${PROJECT_SOURCE_DIR}/bindings/csharp/Example.cs
         DESTINATION ${documents_dir}/bindings/csharp)
+install(FILES ${PROJECT_SOURCE_DIR}/bindings/python/tamberlane.py
+              ${PROJECT_SOURCE_DIR}/bindings/python/example.py
+        DESTINATION ${documents_dir}/bindings/python)
 
 set(CPACK_PACKAGE_NAME Tamberlane)
 set(CPACK_PACKAGE_VENDOR "The Tamberlane developers")

@@ -20,5 +20,8 @@ endfunction()
 function(tamberlane_self_contained target)
     if(WIN32)
         target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+        # The static C++ runtime brings its own debug sections; a release
+        # build ships without any.
+        target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
     endif()
 endfunction()

@@ -1,0 +1,1 @@
+@setlocal & (if not exist "%~dp0vr-config" mkdir "%~dp0vr-config") & (if not exist "%~dp0vr-log" mkdir "%~dp0vr-log") & set "VR_OVERRIDE=%~dp0runtime" & set "VR_CONFIG_PATH=%~dp0vr-config" & set "VR_LOG_PATH=%~dp0vr-log" & "%~dp0tamberlane-probe.exe" %*
