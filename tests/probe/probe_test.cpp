@@ -295,6 +295,20 @@ TEST_F(Probe, UnwritableOutputFilesAreFoundBeforeTheSessionOpens) {
     EXPECT_EQ(calls(), Calls{}) << "no session was opened";
 }
 
+TEST(ProbePlot, TheTimeAxisStartsAtZeroAndOneSampleShowsAsDots) {
+    probe::Sample one = {};
+    one.elapsed_s = 1e-7;
+    const std::string svg = probe::renderSvgPlot({one}, "one");
+    EXPECT_NE(svg.find("text-anchor=\"middle\">0</text>"), std::string::npos) << "a 0 tick";
+    EXPECT_NE(svg.find("text-anchor=\"middle\">1</text>"), std::string::npos)
+        << "a second of axis, not a sliver around the sample";
+    size_t dots = 0;
+    for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+        ++dots;
+    }
+    EXPECT_EQ(dots, 6u) << "one dot a series";
+}
+
 TEST(ProbePlot, EmptyAndFlatRecordingsStillDrawAChart) {
     std::string problem;
     EXPECT_TRUE(wellFormedXml(probe::renderSvgPlot({}, "empty"), problem)) << problem;

@@ -114,6 +114,15 @@ public:
             }
         }
         svg_ << "\"/>\n";
+        // A line needs two points; a lone sample shows as a dot.
+        if (samples.size() == 1) {
+            const Sample& s = samples.front();
+            const double v = gyroscope ? s.gyroscope_rad_s[axis] : s.accelerometer_m_s2[axis];
+            if (std::isfinite(v)) {
+                svg_ << "<circle cx=\"" << format(px(s.elapsed_s)) << "\" cy=\"" << format(py(v))
+                     << "\" r=\"3\" fill=\"" << kAxisColours[axis] << "\"/>\n";
+            }
+        }
     }
 
     void legend(const std::string& prefix) const {
@@ -154,13 +163,10 @@ Range valueRange(const std::vector<Sample>& samples, bool gyroscope) {
 }  // namespace
 
 std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string& title) {
-    double first = 0.0;
-    double last = 0.0;
-    if (!samples.empty()) {
-        first = samples.front().elapsed_s;
-        last = samples.back().elapsed_s;
-    }
-    const Range time = last > first ? Range{first, last} : padded(first, last);
+    // The probe's clock starts at the first sample, so the axis starts at 0
+    // there; one sample (or none) still gets a second of axis to sit on.
+    const double last = samples.empty() ? 0.0 : samples.back().elapsed_s;
+    const Range time = {0.0, samples.size() > 1 && last > 0.0 ? last : 1.0};
 
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
