@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "call_log.h"
+#include "chatter.h"
 #include "headsets/headset.h"
 #include "headsets/selection.h"
 #include "interface_table.h"
@@ -22,6 +23,8 @@ bool initialized = false;
 
 int32_t Init(InterfaceObject*, int32_t applicationType, const char* startupInfo) {
     logCall("Init(%d, %s)", applicationType, startupInfo != nullptr ? startupInfo : "null");
+    readChatterSetting();
+    chatter("a session opens");
     const int32_t error = openSession();
     initialized = error == kInitNone;
     return error;
@@ -29,6 +32,7 @@ int32_t Init(InterfaceObject*, int32_t applicationType, const char* startupInfo)
 
 void Cleanup(InterfaceObject*) {
     logCall("Cleanup()");
+    chatter("the session closes");
     initialized = false;
 }
 

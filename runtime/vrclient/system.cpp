@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "call_log.h"
+#include "chatter.h"
 #include "headsets/headset.h"
 #include "interface_table.h"
 #include "interfaces.h"
@@ -35,6 +36,7 @@ void GetDeviceToAbsoluteTrackingPose(InterfaceObject*, int32_t origin, float pre
 // Slot 20.
 bool IsTrackedDeviceConnected(InterfaceObject*, uint32_t device) {
     logCall("System.IsTrackedDeviceConnected(%u)", device);
+    chatter("asked whether the headset is connected");
     if (device != 0) {
         return false;
     }

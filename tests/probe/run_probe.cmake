@@ -4,6 +4,7 @@
 #   -DARGUMENTS=a|b|c  -DVARIANT=name  -DEXPECT_CODE=n
 #   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex
 #   [-DWORKDIR=folder]  where the probe starts (default: here)
+#   [-DCHATTER=1]  the runtime writes its own lines to standard output
 #   [-DLONELY_LIBRARY=file -DWORK=folder]  copies the library alone into a
 #     fresh folder under WORK and loads it from there
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
@@ -35,6 +36,7 @@ if(EMULATOR AND variant MATCHES "^(replay[^:]*):(/.*)$")
     set(variant "${CMAKE_MATCH_1}:${recording}")
 endif()
 set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${variant}")
+set(ENV{TAMBERLANE_RUNTIME_CHATTER} "${CHATTER}")
 
 execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments} WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)

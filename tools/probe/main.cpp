@@ -2,8 +2,10 @@
 // headset, loading it exactly as a host program would.
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "data_output.h"
 #include "host_library.h"
 #include "probe.h"
 #include "probe_options.h"
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
         std::cout << probe::usage();
         return probe::kSuccess;
     }
+
+    // From here on, standard output carries only the probe's data.
+    std::unique_ptr<std::ostream> claimed = probe::claimStandardOutput();
+    std::ostream& out = claimed ? *claimed : std::cout;
 
     // The library stays loaded until the process ends. Unloading it just
     // before exit would gain nothing, and the official openvr_api's C++
@@ -69,5 +75,5 @@ int main(int argc, char** argv) {
     // silent death.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    return probe::runProbe(options, path, api, std::cout, std::cerr, stopRequested);
+    return probe::runProbe(options, path, api, out, std::cerr, stopRequested);
 }

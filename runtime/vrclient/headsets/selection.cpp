@@ -34,6 +34,8 @@ bool scripted = false;
 bool variantChosen = false;
 std::string chosenVariant;
 
+}  // namespace
+
 // The process's environment as the system holds it: on Windows the C
 // runtime's copy would miss what the host set after it started.
 std::string setting(const char* name) {
@@ -46,6 +48,8 @@ std::string setting(const char* name) {
     return value != nullptr ? value : "";
 #endif
 }
+
+namespace {
 
 // "full", or "replay-step+io-buffers:PATH": a variant, or a replay of PATH
 // (everything after the first colon) offering a variant's sources.

@@ -4,12 +4,16 @@
 #define TAMBERLANE_RUNTIME_HEADSETS_SELECTION_H
 
 #include <cstdint>
+#include <string>
 
 #include "headsets/headset.h"
 
 namespace runtime {
 
 Headset& scriptedHeadset();
+
+// A runtime-only setting from the process's environment, "" when unset.
+std::string setting(const char* name);
 
 // A test takes control: the scripted headset answers from now on.
 void takeScriptedControl();
