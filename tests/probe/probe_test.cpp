@@ -123,6 +123,91 @@ TEST_F(Probe, JsonLinesParseAndCarryThePoseFallback) {
     EXPECT_EQ(err.str(), "");
 }
 
+struct QualityCase {
+    const char* what;
+    std::vector<double> timestamps;  // the raw interface's, one a sample; empty: none
+    long repeated;
+    long gaps;
+    long backwards;
+    double runtimeRate_hz;  // NaN: null
+};
+
+class SampleQuality : public Probe, public ::testing::WithParamInterface<QualityCase> {};
+
+// Driven by the timestamps the scripted runtime hands out, not by timing.
+TEST_P(SampleQuality, IsCountedFromTheRuntimesTimestamps) {
+    const QualityCase& c = GetParam();
+    const long count = static_cast<long>(c.timestamps.empty() ? 8 : c.timestamps.size());
+    if (!c.timestamps.empty()) {
+        rt().SetRawImuServed(true, 0);
+        scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.5f, 0.25f, 0.125f)});
+        scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0.0f, -9.5f, 0.0f)});
+        std::vector<TamberlaneRuntimeImuAnswer> stamps;
+        for (double t : c.timestamps) {
+            stamps.push_back(delivers(0, 0, 0, t));
+        }
+        scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, stamps);
+    }
+    StderrCapture quiet;
+    ASSERT_EQ(run(probe::Format::Json, count), probe::kSuccess);
+    const std::vector<std::string> rows = lines(out.str());
+    JsonValue summary;
+    ASSERT_TRUE(parseJson(rows.back(), summary)) << rows.back();
+    EXPECT_EQ(summary["repeated_samples"].number, c.repeated);
+    EXPECT_EQ(summary["distinct_samples"].number, count - c.repeated);
+    EXPECT_EQ(summary["timestamp_gaps"].number, c.gaps);
+    EXPECT_EQ(summary["timestamp_backwards"].number, c.backwards);
+    if (std::isnan(c.runtimeRate_hz)) {
+        EXPECT_EQ(summary["runtime_rate_hz"].kind, JsonValue::Kind::Null);
+    } else {
+        EXPECT_NEAR(summary["runtime_rate_hz"].number, c.runtimeRate_hz, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, SampleQuality,
+                         ::testing::Values(
+                             // 0 0 .01 .02 .02 .05 .04 .06: two repeats; forward steps .01 .01 .03
+                             // .02, median .01, so two gaps; one step back.
+                             QualityCase{"RepeatsGapsAndABackwardStep",
+                                         {0, 0, 0.01, 0.02, 0.02, 0.05, 0.04, 0.06},
+                                         2,
+                                         2,
+                                         1,
+                                         100.0},
+                             QualityCase{"EveryRowRepeatedTwice",
+                                         {0, 0, 0.001, 0.001, 0.002, 0.002, 0.003, 0.003},
+                                         4,
+                                         0,
+                                         0,
+                                         1000.0},
+                             QualityCase{"NoTimestampsCountByValue", {}, 7, 0, 0, NAN}),
+                         CaseName());
+
+TEST_F(Probe, TheSummaryPutsTheQualityIntoWords) {
+    rt().SetRawImuServed(true, 0);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.5f, 0.25f, 0.125f)});
+    scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0.0f, -9.5f, 0.0f)});
+    scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, {delivers(0, 0, 0, 0.0), delivers(0, 0, 0, 0.0),
+                                                delivers(0, 0, 0, 0.01), delivers(0, 0, 0, 0.005)});
+    ASSERT_EQ(run(probe::Format::Table, 4), probe::kSuccess);
+    EXPECT_NE(out.str().find("Quality: 3 distinct samples, 1 repeated; 0 timestamp gaps, 1 "
+                             "backward step; the runtime delivers at 100.0 Hz\n"
+                             "Warning: polling is faster than the runtime delivers; 25% of the "
+                             "rows repeat the sample before them\n"
+                             "Warning: the runtime's timestamps went back 1 time\n"),
+              std::string::npos)
+        << out.str();
+
+    // A disconnected headset delivers nothing: no polling warning then.
+    runtime().Reset();
+    rt().SetHeadset(false, false);
+    out.str("");
+    ASSERT_EQ(run(probe::Format::Csv, 4), probe::kSuccess);
+    EXPECT_NE(err.str().find("Quality: no source delivered anything"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("Warning"), std::string::npos) << err.str();
+}
+
 TEST_F(Probe, TableShowsTheStatusInWords) {
     rt().SetHeadset(false, false);
     rt().SetIoBufferServed(false);
@@ -303,7 +388,8 @@ TEST(ProbePlot, TheTimeAxisStartsAtZeroAndOneSampleShowsAsDots) {
     EXPECT_NE(svg.find("text-anchor=\"middle\">1</text>"), std::string::npos)
         << "a second of axis, not a sliver around the sample";
     size_t dots = 0;
-    for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) {
+    for (size_t at = svg.find("<circle"); at != std::string::npos;
+         at = svg.find("<circle", at + 1)) {
         ++dots;
     }
     EXPECT_EQ(dots, 6u) << "one dot a series";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "init_failure.h"
+#include "quality.h"
 #include "sample_writer.h"
 #include "svg_plot.h"
 
@@ -157,6 +158,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
     const Clock::time_point start = Clock::now();
     const std::chrono::duration<double> period(1.0 / options.rate_hz);
     Summary summary = {};
+    QualityMeter meter;
     double lastElapsed = 0.0;
     for (long i = 0; i < options.count && stop == 0 && out; ++i) {
         if (!waitUntil(start + std::chrono::duration_cast<Clock::duration>(period *
@@ -166,6 +168,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
         }
         lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();
         const Sample s = readSample(api, lastElapsed);
+        meter.add(s);
         writer->sample(s);
         if (recorder) {
             recorder->sample(s);
@@ -177,6 +180,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
         }
     }
     summary.duration_s = lastElapsed;
+    summary.quality = meter.result();
     summary.rate_hz = summary.samples > 1 && lastElapsed > 0.0
                           ? static_cast<double>(summary.samples - 1) / lastElapsed
                           : 0.0;

@@ -1,5 +1,7 @@
 #include "sample_writer.h"
 
+#include "quality.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -69,12 +71,51 @@ constexpr int kDoubleDigits = 17;
 // significant digits say all they can.
 constexpr int kSummaryDigits = 6;
 
-// "1 sample in 0.00 s", "50 samples in 0.98 s (50.0 Hz achieved), 50 complete"
+std::string plural(long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "50 samples in 0.98 s (50.0 Hz achieved), 50 complete", then what the
+// stream's quality was, and a warning where it says something is off.
 std::string summaryLine(const Summary& s) {
     char line[160];
-    std::snprintf(line, sizeof line, "%ld sample%s in %.2f s (%.1f Hz achieved), %ld complete\n",
-                  s.samples, s.samples == 1 ? "" : "s", s.duration_s, s.rate_hz, s.complete);
-    return line;
+    std::snprintf(line, sizeof line, "%s in %.2f s (%.1f Hz achieved), %ld complete\n",
+                  plural(s.samples, "sample", "samples").c_str(), s.duration_s, s.rate_hz,
+                  s.complete);
+    const Quality& q = s.quality;
+    std::string text = line;
+    if (!q.delivered) {
+        return text +
+               "Quality: no source delivered anything; every row is zeros without a "
+               "timestamp (is the headset connected?)\n";
+    }
+    text += "Quality: " + plural(q.distinct, "distinct sample", "distinct samples") + ", " +
+            std::to_string(q.repeated) + " repeated";
+    if (q.timestamped) {
+        char rate[64] = "no two distinct timestamps, so no runtime rate";
+        if (std::isfinite(q.runtimeRate_hz)) {
+            std::snprintf(rate, sizeof rate, "the runtime delivers at %.1f Hz", q.runtimeRate_hz);
+        }
+        text += "; " + plural(q.gaps, "timestamp gap", "timestamp gaps") + ", " +
+                plural(q.backwards, "backward step", "backward steps") + "; " + rate + "\n";
+    } else {
+        text +=
+            " (by value: this source gives no timestamps, so the runtime's rate cannot be "
+            "measured)\n";
+    }
+    if (pollingOutrunsRuntime(q, s.samples)) {
+        char warning[200];
+        std::snprintf(warning, sizeof warning,
+                      "Warning: polling is faster than the runtime delivers; %.0f%% of the rows "
+                      "repeat the sample before them\n",
+                      100.0 * static_cast<double>(q.repeated) / static_cast<double>(s.samples));
+        text += warning;
+    }
+    if (q.backwards > 0) {
+        text += "Warning: the runtime's timestamps went back " +
+                plural(q.backwards, "time", "times") + "\n";
+    }
+    return text;
 }
 
 class TableWriter : public SampleWriter {
@@ -175,7 +216,12 @@ public:
         out_ << "{\"type\":\"summary\",\"samples\":" << s.samples
              << ",\"duration_s\":" << jsonNumber(s.duration_s, kSummaryDigits)
              << ",\"rate_hz\":" << jsonNumber(s.rate_hz, kSummaryDigits)
-             << ",\"complete\":" << s.complete << "}\n"
+             << ",\"complete\":" << s.complete << ",\"distinct_samples\":" << s.quality.distinct
+             << ",\"repeated_samples\":" << s.quality.repeated
+             << ",\"timestamp_gaps\":" << s.quality.gaps
+             << ",\"timestamp_backwards\":" << s.quality.backwards
+             << ",\"runtime_rate_hz\":" << jsonNumber(s.quality.runtimeRate_hz, kSummaryDigits)
+             << "}\n"
              << std::flush;
     }
 
