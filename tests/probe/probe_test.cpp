@@ -395,6 +395,41 @@ TEST(ProbePlot, TheTimeAxisStartsAtZeroAndOneSampleShowsAsDots) {
     EXPECT_EQ(dots, 6u) << "one dot a series";
 }
 
+TEST(ProbePlot, ALongRunStaysSmallKeepsItsSpikesAndMarksRepeatsAndGaps) {
+    std::vector<probe::Sample> samples;
+    for (int i = 0; i < 20000; ++i) {
+        probe::Sample s = {};
+        s.elapsed_s = i * 0.0005;
+        // The runtime delivers every other poll, and skips a stretch once.
+        const int delivered = i / 2 + (i >= 15000 ? 40 : 0);
+        s.timestamp_s = delivered * 0.001;
+        s.gyroscope_rad_s[0] = static_cast<float>(std::sin(delivered * 0.001));
+        s.accelerometer_m_s2[1] = -9.81f;
+        samples.push_back(s);
+    }
+    samples[12345].gyroscope_rad_s[0] = 50.0f;
+    const std::string svg = probe::renderSvgPlot(samples, "long");
+    EXPECT_LT(svg.size(), 300u * 1024u);
+    std::string problem;
+    EXPECT_TRUE(wellFormedXml(svg, problem)) << problem;
+
+    // The spike is the panel's highest value, so some point sits at the
+    // panel's top padding: y = 60 + 230 * 0.08 / 1.16.
+    const std::regex series("id=\"gyro_x\"[^>]*points=\"([^\"]*)\"");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(svg, match, series));
+    double highest = 1e9;
+    std::istringstream points(match[1].str());
+    for (std::string point; points >> point;) {
+        highest =
+            std::min(highest, std::strtod(point.substr(point.find(',') + 1).c_str(), nullptr));
+    }
+    EXPECT_NEAR(highest, 60 + 230 * 0.08 / 1.16, 0.01) << "the spike survived the thinning";
+
+    EXPECT_NE(svg.find("fill=\"#f2b134\" fill-opacity"), std::string::npos) << "repeats marked";
+    EXPECT_NE(svg.find("fill=\"#9ecae1\" fill-opacity"), std::string::npos) << "the gap marked";
+}
+
 TEST(ProbePlot, EmptyAndFlatRecordingsStillDrawAChart) {
     std::string problem;
     EXPECT_TRUE(wellFormedXml(probe::renderSvgPlot({}, "empty"), problem)) << problem;

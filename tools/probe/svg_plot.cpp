@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "quality.h"
+
 namespace probe {
 namespace {
 
@@ -17,6 +19,12 @@ constexpr double kPanelHeight = 230;
 constexpr double kPanelGap = 70;
 const char* const kAxisColours[3] = {"#d62728", "#2ca02c", "#1f77b4"};
 const char* const kAxisNames[3] = {"x", "y", "z"};
+const char* const kRepeatColour = "#f2b134";
+const char* const kGapColour = "#9ecae1";
+// Up to this many samples every one is drawn; past it each series keeps
+// the lowest and highest value of each pixel column, so that a long run
+// stays small and its spikes survive.
+constexpr std::size_t kThinningThreshold = 2000;
 
 std::string escapeXml(const std::string& text) {
     std::string escaped;
@@ -107,22 +115,36 @@ public:
                 const std::string& id) const {
         svg_ << "<polyline class=\"series\" id=\"" << id << "\" fill=\"none\" stroke=\""
              << kAxisColours[axis] << "\" stroke-width=\"1.5\" points=\"";
-        for (const Sample& s : samples) {
-            const double v = gyroscope ? s.gyroscope_rad_s[axis] : s.accelerometer_m_s2[axis];
-            if (std::isfinite(v) && std::isfinite(s.elapsed_s)) {
-                svg_ << format(px(s.elapsed_s)) << ',' << format(py(v)) << ' ';
+        auto valueOf = [&](const Sample& s) {
+            return gyroscope ? s.gyroscope_rad_s[axis] : s.accelerometer_m_s2[axis];
+        };
+        auto point = [&](double t, double v) {
+            svg_ << format(px(t)) << ',' << format(py(v)) << ' ';
+        };
+        if (samples.size() <= kThinningThreshold) {
+            for (const Sample& s : samples) {
+                if (std::isfinite(valueOf(s)) && std::isfinite(s.elapsed_s)) {
+                    point(s.elapsed_s, valueOf(s));
+                }
             }
+        } else {
+            thinned(samples, valueOf, point);
         }
         svg_ << "\"/>\n";
         // A line needs two points; a lone sample shows as a dot.
-        if (samples.size() == 1) {
-            const Sample& s = samples.front();
-            const double v = gyroscope ? s.gyroscope_rad_s[axis] : s.accelerometer_m_s2[axis];
-            if (std::isfinite(v)) {
-                svg_ << "<circle cx=\"" << format(px(s.elapsed_s)) << "\" cy=\"" << format(py(v))
-                     << "\" r=\"3\" fill=\"" << kAxisColours[axis] << "\"/>\n";
-            }
+        if (samples.size() == 1 && std::isfinite(valueOf(samples.front()))) {
+            svg_ << "<circle cx=\"" << format(px(samples.front().elapsed_s)) << "\" cy=\""
+                 << format(py(valueOf(samples.front()))) << "\" r=\"3\" fill=\""
+                 << kAxisColours[axis] << "\"/>\n";
         }
+    }
+
+    // A light band over both panels from `from_s` to `to_s`.
+    void band(double from_s, double to_s, double top, double height, const char* colour) const {
+        const double left = px(from_s);
+        svg_ << "<rect class=\"mark\" x=\"" << format(left) << "\" y=\"" << top << "\" width=\""
+             << format(std::max(1.0, px(to_s) - left)) << "\" height=\"" << height << "\" fill=\""
+             << colour << "\" fill-opacity=\"0.35\"/>\n";
     }
 
     void legend(const std::string& prefix) const {
@@ -136,8 +158,44 @@ public:
         }
     }
 
-private:
     static double plotWidth() { return kWidth - kLeft - kRight; }
+
+private:
+    // Per pixel column, the column's lowest and highest value in the order
+    // they came.
+    template <typename ValueOf, typename Point>
+    void thinned(const std::vector<Sample>& samples, ValueOf valueOf, Point point) const {
+        long column = -1;
+        const Sample* low = nullptr;
+        const Sample* high = nullptr;
+        auto flush = [&] {
+            if (low == nullptr) {
+                return;
+            }
+            const Sample* first = low->elapsed_s <= high->elapsed_s ? low : high;
+            const Sample* second = first == low ? high : low;
+            point(first->elapsed_s, valueOf(*first));
+            if (second != first) {
+                point(second->elapsed_s, valueOf(*second));
+            }
+        };
+        for (const Sample& s : samples) {
+            const double v = valueOf(s);
+            if (!std::isfinite(v) || !std::isfinite(s.elapsed_s)) {
+                continue;
+            }
+            const long here = static_cast<long>(std::floor(px(s.elapsed_s)));
+            if (here != column) {
+                flush();
+                column = here;
+                low = high = &s;
+            } else {
+                low = v < valueOf(*low) ? &s : low;
+                high = v > valueOf(*high) ? &s : high;
+            }
+        }
+        flush();
+    }
 
     std::ostringstream& svg_;
     double top_;
@@ -158,6 +216,82 @@ Range valueRange(const std::vector<Sample>& samples, bool gyroscope) {
         }
     }
     return std::isfinite(low) ? padded(low, high) : Range{-1.0, 1.0};
+}
+
+// Marks over pixel ranges, neighbouring ones merged into one, so that a long
+// run with thousands of repeats still draws a few rectangles.
+class MarkRun {
+public:
+    MarkRun(const Panel& panel, double top, double height, const char* colour)
+        : panel_(panel), top_(top), height_(height), colour_(colour) {}
+    ~MarkRun() { flush(); }
+
+    void add(double from_s, double to_s) {
+        if (open_ && panel_.px(from_s) <= panel_.px(to_s_) + 1.0) {
+            to_s_ = std::max(to_s_, to_s);
+            return;
+        }
+        flush();
+        open_ = true;
+        from_s_ = from_s;
+        to_s_ = to_s;
+    }
+
+private:
+    void flush() {
+        if (open_) {
+            panel_.band(from_s_, to_s_, top_, height_, colour_);
+        }
+        open_ = false;
+    }
+
+    const Panel& panel_;
+    double top_;
+    double height_;
+    const char* colour_;
+    bool open_ = false;
+    double from_s_ = 0.0;
+    double to_s_ = 0.0;
+};
+
+// Where the stream was unhealthy: a light band over both panels where the
+// runtime's timestamps jump, and a strip along the top where samples
+// repeat the one before.
+void drawMarks(const std::vector<Sample>& samples, const Panel& panel) {
+    QualityMeter meter;
+    std::vector<bool> repeated;
+    repeated.reserve(samples.size());
+    for (const Sample& s : samples) {
+        meter.add(s);
+        repeated.push_back(meter.lastRepeated());
+    }
+    const std::vector<bool> gaps = meter.gapsAfter();
+    {
+        MarkRun bands(panel, kTop, 2 * kPanelHeight + kPanelGap, kGapColour);
+        for (std::size_t i = 1; i < samples.size(); ++i) {
+            if (gaps[i]) {
+                bands.add(samples[i - 1].elapsed_s, samples[i].elapsed_s);
+            }
+        }
+    }
+    constexpr double kStrip = 6;
+    MarkRun strip(panel, kTop, kStrip, kRepeatColour);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (repeated[i]) {
+            strip.add(samples[i - 1].elapsed_s, samples[i].elapsed_s);
+        }
+    }
+}
+
+void markLegend(std::ostringstream& svg) {
+    const double x = kLeft + Panel::plotWidth() + 18;
+    const double y = kTop + kPanelHeight + kPanelGap / 2 - 14;
+    svg << "<rect x=\"" << x << "\" y=\"" << y - 8 << "\" width=\"26\" height=\"10\" fill=\""
+        << kRepeatColour << "\" fill-opacity=\"0.35\"/>\n"
+        << "<text x=\"" << x + 32 << "\" y=\"" << y + 1 << "\">repeat</text>\n"
+        << "<rect x=\"" << x << "\" y=\"" << y + 10 << "\" width=\"26\" height=\"10\" fill=\""
+        << kGapColour << "\" fill-opacity=\"0.35\"/>\n"
+        << "<text x=\"" << x + 32 << "\" y=\"" << y + 19 << "\">gap</text>\n";
 }
 
 }  // namespace
@@ -182,12 +316,14 @@ std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string&
     const Panel accelerometer(svg, kTop + kPanelHeight + kPanelGap, time,
                               valueRange(samples, false));
     accelerometer.frame("accelerometer (m/s\xC2\xB2)", true);
+    drawMarks(samples, gyroscope);
     for (int axis = 0; axis < 3; ++axis) {
         gyroscope.series(samples, axis, true, std::string("gyro_") + kAxisNames[axis]);
         accelerometer.series(samples, axis, false, std::string("accel_") + kAxisNames[axis]);
     }
     gyroscope.legend("gyro ");
     accelerometer.legend("accel ");
+    markLegend(svg);
     svg << "<text x=\"" << kLeft + (kWidth - kLeft - kRight) / 2 << "\" y=\"" << kHeight - 12
         << "\" text-anchor=\"middle\">elapsed time (s)</text>\n"
         << "</svg>\n";
