@@ -10,7 +10,7 @@ BUILD_TOOLS=(cmake:cmake ninja:ninja-build g++:g++
 BINDING_TOOLS=(mcs:mono-mcs mono:mono-runtime python3:python3 pkg-config:pkg-config)
 WINDOWS_TOOLS=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine
     /usr/lib/wine/wine64:wine64)
-CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format)
+CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format tmux:tmux)
 
 # ensure_tools TOOL:PACKAGE...: checks for the tools themselves, not for a
 # package database. What is missing is installed with apt-get on a

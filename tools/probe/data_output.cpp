@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;
+int claimed = kStdout;
 
 // A buffered stream over a descriptor; a write that fails (a full disk, a
 // closed pipe) fails the stream, so lost output is noticed.
@@ -89,7 +90,12 @@ std::unique_ptr<std::ostream> claimStandardOutput() {
     // to descriptor 2.
     SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(kStdout)));
 #endif
+    claimed = data;
     return std::make_unique<DataStream>(data);
+}
+
+int dataDescriptor() {
+    return claimed;
 }
 
 }  // namespace probe

@@ -16,6 +16,9 @@ namespace probe {
 // rearranged, and then nothing was changed.
 std::unique_ptr<std::ostream> claimStandardOutput();
 
+// The descriptor the probe's data goes to: the claimed one, else 1.
+int dataDescriptor();
+
 }  // namespace probe
 
 #endif

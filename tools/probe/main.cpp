@@ -9,6 +9,7 @@
 #include "host_library.h"
 #include "probe.h"
 #include "probe_options.h"
+#include "terminal.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << probe::usage();
         return probe::kSuccess;
+    }
+
+    if (options.live && !probe::isTerminal(1)) {
+        std::cerr << "tamberlane-probe: --live needs a terminal on standard output; for a file or "
+                     "a pipe use --format csv or --format json\n";
+        return probe::kUsage;
     }
 
     // From here on, standard output carries only the probe's data.

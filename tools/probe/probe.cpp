@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "data_output.h"
 #include "init_failure.h"
+#include "live_view.h"
 #include "quality.h"
 #include "sample_writer.h"
 #include "svg_plot.h"
@@ -44,14 +46,25 @@ Sample readSample(const tamberlane_host::PluginApi& api, double elapsed_s) {
     return s;
 }
 
-// Sleeps in short steps so that Ctrl-C ends even a slow stream at once;
-// false when a stop was requested.
-bool waitUntil(Clock::time_point deadline, const volatile std::sig_atomic_t& stop) {
+// Sleeps in short steps so that Ctrl-C (or q in the live view) ends even a
+// slow stream at once; false when a stop was requested.
+template <typename Stopped>
+bool waitUntil(Clock::time_point deadline, Stopped stopped) {
     constexpr std::chrono::milliseconds kStep(50);
-    for (Clock::time_point now = Clock::now(); now < deadline && stop == 0; now = Clock::now()) {
+    for (Clock::time_point now = Clock::now(); now < deadline && !stopped(); now = Clock::now()) {
         std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, kStep));
     }
-    return stop == 0;
+    return !stopped();
+}
+
+Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libraryPath) {
+    Status status;
+    status.library = libraryPath;
+    status.driver = api.GetDriverName();
+    status.trackingState = api.GetTrackingState();
+    status.connected = api.IsHeadsetConnected();
+    status.rawImuAvailable = api.IsRawIMUDataAvailable();
+    return status;
 }
 
 // A file the probe writes besides its stream, opened before sampling so
@@ -137,13 +150,11 @@ int runProbe(const Options& options, const std::string& libraryPath,
         return kInitializeFailed;
     }
 
-    const std::unique_ptr<SampleWriter> writer = makeWriter(options.format, out, err);
-    Status status;
-    status.library = libraryPath;
-    status.driver = api.GetDriverName();
-    status.trackingState = api.GetTrackingState();
-    status.connected = api.IsHeadsetConnected();
-    status.rawImuAvailable = api.IsRawIMUDataAvailable();
+    const std::unique_ptr<SampleWriter> writer =
+        options.live ? makeLiveView(out, dataDescriptor(),
+                                    [&api, &libraryPath] { return readStatus(api, libraryPath); })
+                     : makeWriter(options.format, out, err);
+    const Status status = readStatus(api, libraryPath);
     writer->status(status);
     Discard discard;
     std::ostream discarded(&discard);
@@ -160,10 +171,14 @@ int runProbe(const Options& options, const std::string& libraryPath,
     Summary summary = {};
     QualityMeter meter;
     double lastElapsed = 0.0;
-    for (long i = 0; i < options.count && stop == 0 && out; ++i) {
+    // The live view runs until a person stops it, unless told how long.
+    const long count =
+        options.live && !options.countGiven ? std::numeric_limits<long>::max() : options.count;
+    auto stopped = [&] { return stop != 0 || writer->quitRequested(); };
+    for (long i = 0; i < count && !stopped() && out; ++i) {
         if (!waitUntil(start + std::chrono::duration_cast<Clock::duration>(period *
                                                                            static_cast<double>(i)),
-                       stop)) {
+                       stopped)) {
             break;
         }
         lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();

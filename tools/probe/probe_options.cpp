@@ -91,6 +91,7 @@ bool apply(const std::string& option, const std::string& value, Options& options
             return false;
         }
         options.count = count;
+        options.countGiven = true;
     } else if (value == "table") {
         options.format = Format::Table;
     } else if (value == "csv") {
@@ -125,6 +126,10 @@ const char* usage() {
            "  --plot FILE.svg  also write a chart of the six axes over the samples\n"
            "  --record FILE    also write the samples to FILE in the CSV format, which\n"
            "                   the simulated runtime can replay\n"
+           "  --live           a view for a terminal that redraws in place: the status,\n"
+           "                   each axis with a sparkline, the stream's quality; q or\n"
+           "                   Ctrl-C quits (runs until then unless --count is given;\n"
+           "                   --format does not apply, --plot and --record do)\n"
            "  --help           show this text\n"
            "\n"
            "Exit codes: 0 success (Ctrl-C included), 2 bad command line, 3 library not\n"
@@ -138,6 +143,10 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--live") {
+            options.live = true;
             continue;
         }
         std::string value;

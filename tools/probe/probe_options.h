@@ -15,6 +15,8 @@ struct Options {
     Format format = Format::Table;
     std::string plotPath;    // empty: no plot
     std::string recordPath;  // empty: no recording
+    bool countGiven = false;
+    bool live = false;
     bool help = false;
 };
 

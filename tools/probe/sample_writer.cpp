@@ -77,7 +77,7 @@ std::string plural(long count, const char* one, const char* many) {
 
 // "50 samples in 0.98 s (50.0 Hz achieved), 50 complete", then what the
 // stream's quality was, and a warning where it says something is off.
-std::string summaryLine(const Summary& s) {
+std::string summaryLineOf(const Summary& s) {
     char line[160];
     std::snprintf(line, sizeof line, "%s in %.2f s (%.1f Hz achieved), %ld complete\n",
                   plural(s.samples, "sample", "samples").c_str(), s.duration_s, s.rate_hz,
@@ -152,7 +152,7 @@ public:
         out_ << line << std::flush;
     }
 
-    void summary(const Summary& s) override { out_ << "\n" << summaryLine(s) << std::flush; }
+    void summary(const Summary& s) override { out_ << "\n" << summaryLineOf(s) << std::flush; }
 
 private:
     std::ostream& out_;
@@ -183,7 +183,7 @@ public:
         out_ << ',' << (s.complete ? "true" : "false") << '\n' << std::flush;
     }
 
-    void summary(const Summary& s) override { err_ << summaryLine(s); }
+    void summary(const Summary& s) override { err_ << summaryLineOf(s); }
 
 private:
     std::ostream& out_;
@@ -235,6 +235,10 @@ private:
 };
 
 }  // namespace
+
+std::string summaryText(const Summary& summary) {
+    return summaryLineOf(summary);
+}
 
 std::unique_ptr<SampleWriter> makeWriter(Format format, std::ostream& out, std::ostream& err) {
     switch (format) {

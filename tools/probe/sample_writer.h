@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "probe_options.h"
 #include "sample.h"
@@ -16,7 +17,12 @@ public:
     virtual void status(const Status& status) = 0;
     virtual void sample(const Sample& sample) = 0;
     virtual void summary(const Summary& summary) = 0;
+    // A person asked to stop (the live view's q key).
+    virtual bool quitRequested() { return false; }
 };
+
+// The summary in words: counts, rate, the stream's quality and warnings.
+std::string summaryText(const Summary& summary);
 
 // `out` gets the data; `err` what a format has no room for (CSV's status
 // and summary).

@@ -1,0 +1,62 @@
+# The live view in a real terminal: tmux runs the probe, its screen is read
+# back, a key is typed, and the exit code and the restored screen checked.
+#   -DPROBE=path -DRUNTIME=folder -DTMUX=path -DWORK=folder
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(status ${WORK}/exit-code)
+set(tmux ${TMUX} -L tamberlane-live-test)
+
+function(screen result)
+    execute_process(COMMAND ${tmux} capture-pane -t live -p OUTPUT_VARIABLE text)
+    set(${result} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(fail why)
+    screen(text)
+    execute_process(COMMAND ${tmux} kill-server)
+    message(FATAL_ERROR "${why}; the screen:\n${text}")
+endfunction()
+
+execute_process(COMMAND ${tmux} kill-server ERROR_QUIET)
+execute_process(COMMAND ${tmux} new-session -d -s live -x 100 -y 24
+    "VR_OVERRIDE=${RUNTIME} VR_CONFIG_PATH=${WORK} VR_LOG_PATH=${WORK} TAMBERLANE_RUNTIME_CHATTER=1 TMPDIR=${WORK} ${PROBE} --live --rate 200; echo $? > ${status}; sleep 60"
+    RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+    message(FATAL_ERROR "tmux could not start the probe")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.5)
+screen(first)
+foreach(expected "q or Ctrl-C quits" "Driver: tamberlane_simulator   Tracking: 3" "gyro x "
+                 "accel z " "m/s\\^2" "Samples [0-9]+   distinct")
+    if(NOT first MATCHES "${expected}")
+        fail("the live view lacks '${expected}'")
+    endif()
+endforeach()
+if(first MATCHES "\\[runtime\\]")
+    fail("the runtime's own lines reached the screen while the view was up")
+endif()
+string(REGEX MATCH "Samples [0-9]+" counted_first "${first}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.6)
+screen(second)
+string(REGEX MATCH "Samples [0-9]+" counted_second "${second}")
+if(counted_first STREQUAL counted_second)
+    fail("the view did not redraw in place (${counted_first} both times)")
+endif()
+
+execute_process(COMMAND ${tmux} send-keys -t live q)
+execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+if(NOT EXISTS ${status})
+    fail("q did not end the live view")
+endif()
+file(READ ${status} code)
+string(STRIP "${code}" code)
+screen(after)
+execute_process(COMMAND ${tmux} kill-server)
+if(NOT code STREQUAL "0")
+    message(FATAL_ERROR "the live view ended with exit code ${code}:\n${after}")
+endif()
+if(after MATCHES "q or Ctrl-C quits" OR NOT after MATCHES "samples in [0-9.]+ s"
+   OR NOT after MATCHES "printed during the live view: ")
+    message(FATAL_ERROR "the screen was not given back with the summary:\n${after}")
+endif()

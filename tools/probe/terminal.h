@@ -1,0 +1,42 @@
+// The little the live view needs from a terminal: whether there is one,
+// its width, keys without Enter, escape sequences (Windows consoles must be
+// told to honour them) and a place to keep everything else that would be
+// written to the screen while the view is up.
+#ifndef TAMBERLANE_PROBE_TERMINAL_H
+#define TAMBERLANE_PROBE_TERMINAL_H
+
+#include <string>
+
+namespace probe {
+
+bool isTerminal(int descriptor);
+
+class Terminal {
+public:
+    // Takes the terminal behind `descriptor`: keys come one at a time and
+    // unechoed, and descriptors 1 and 2 go to a log file until restore().
+    explicit Terminal(int descriptor);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    int columns() const;
+    // The next key pressed, or -1 when none is waiting.
+    int key();
+    // Gives everything back; returns the log file's path, "" when nothing
+    // was written to it (and then it is gone).
+    std::string restore();
+
+private:
+    int descriptor_;
+    bool restored_ = false;
+    std::string logPath_;
+    int savedOut_ = -1;
+    int savedErr_ = -1;
+    struct State;
+    State* state_;
+};
+
+}  // namespace probe
+
+#endif
