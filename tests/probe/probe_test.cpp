@@ -415,11 +415,13 @@ TEST(ProbePlot, ALongRunStaysSmallKeepsItsSpikesAndMarksRepeatsAndGaps) {
 
     // The spike is the panel's highest value, so some point sits at the
     // panel's top padding: y = 60 + 230 * 0.08 / 1.16.
-    const std::regex series("id=\"gyro_x\"[^>]*points=\"([^\"]*)\"");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(svg, match, series));
+    // Found by hand: std::regex recurses per character, and this series is
+    // long enough to exhaust a thread's stack on some platforms.
+    const std::size_t series = svg.find("id=\"gyro_x\"");
+    ASSERT_NE(series, std::string::npos);
+    const std::size_t start = svg.find("points=\"", series) + 8;
     double highest = 1e9;
-    std::istringstream points(match[1].str());
+    std::istringstream points(svg.substr(start, svg.find('"', start) - start));
     for (std::string point; points >> point;) {
         highest =
             std::min(highest, std::strtod(point.substr(point.find(',') + 1).c_str(), nullptr));
