@@ -27,7 +27,7 @@ endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.5)
 screen(first)
-foreach(expected "q or Ctrl-C quits" "Driver: tamberlane_simulator   Tracking: 3" "gyro x "
+foreach(expected "q or Ctrl-C quits" "Driver: tamberlane_simulator  Tracking: 3" "gyro x "
                  "accel z " "m/s\\^2" "Samples [0-9]+   distinct")
     if(NOT first MATCHES "${expected}")
         fail("the live view lacks '${expected}'")

@@ -118,7 +118,7 @@ private:
         line("");
         char text[256];
         std::snprintf(
-            text, sizeof text, "Driver: %s   Tracking: %d (%s)   Connected: %s   Raw IMU: %s",
+            text, sizeof text, "Driver: %s  Tracking: %d (%s)  Connected: %s  Raw IMU: %s",
             status_.driver.c_str(), status_.trackingState,
             describeTrackingState(status_.trackingState), status_.connected ? "yes" : "no",
             status_.rawImuAvailable ? "available" : "not available");
