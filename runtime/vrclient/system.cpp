@@ -14,7 +14,6 @@ namespace runtime {
 namespace {
 
 constexpr std::size_t kSlotCount = 46;
-constexpr int32_t kUninitialized = 1;
 char kInterfaceName[] = "IVRSystem_022";
 
 // Slot 11. Only entry 0 is the headset; every other entry is an absent device.
@@ -29,7 +28,7 @@ void GetDeviceToAbsoluteTrackingPose(InterfaceObject*, int32_t origin, float pre
     }
     for (uint32_t i = 1; i < count; ++i) {
         poses[i] = PoseRecord{};
-        poses[i].trackingResult = kUninitialized;
+        poses[i].trackingResult = kTrackingUninitialized;
     }
 }
 

@@ -18,6 +18,14 @@ constexpr int32_t kInitInterfaceNotFound = 105;
 constexpr int32_t kInitHmdNotFound = 108;
 constexpr int32_t kInitNotInitialized = 109;
 
+// Pose records: tracking results, and the universe IMU queries ask in.
+constexpr int32_t kTrackingUninitialized = 1;
+constexpr int32_t kTrackingRunningOk = 200;
+constexpr int32_t kRawUniverse = 2;
+
+// The one record size the IMU IO buffers carry: three floats.
+constexpr uint32_t kImuRecordSize = 12;
+
 constexpr int32_t kIoBufferSuccess = 0;
 constexpr int32_t kIoBufferOperationFailed = 100;
 constexpr int32_t kIoBufferInvalidHandle = 101;

@@ -10,11 +10,6 @@
 namespace runtime {
 namespace {
 
-constexpr int32_t kRunningOk = 200;
-constexpr int32_t kUninitialized = 1;
-constexpr int32_t kRawUniverse = 2;
-constexpr uint32_t kRecordSize = 12;
-
 const char kReplayName[] = "tamberlane_replay";
 
 // What a step replay moves on after: the request that reads the last part
@@ -75,7 +70,7 @@ public:
         const Sources& sources = *settings_.sources;
         if (sample == nullptr || !sources.connected ||
             (origin == kRawUniverse && !sources.rawUniversePoses)) {
-            pose.trackingResult = kUninitialized;
+            pose.trackingResult = kTrackingUninitialized;
             return true;
         }
         // A recording carries no orientation: the head stays level, facing
@@ -85,7 +80,7 @@ public:
         pose.deviceToAbsolute[1][1] = 1.0f;
         pose.deviceToAbsolute[2][2] = 1.0f;
         std::copy(sample->gyroscope_rad_s, sample->gyroscope_rad_s + 3, pose.angularVelocity);
-        pose.trackingResult = sources.poseValid ? kRunningOk : kUninitialized;
+        pose.trackingResult = sources.poseValid ? kTrackingRunningOk : kTrackingUninitialized;
         pose.poseIsValid = sources.poseValid;
         pose.deviceIsConnected = true;
         if (origin == kRawUniverse) {
@@ -139,7 +134,7 @@ public:
         }
         const float* source = buffer == 0 ? sample->gyroscope_rad_s : sample->accelerometer_m_s2;
         answer.result = kIoBufferSuccess;
-        answer.bytes = kRecordSize;
+        answer.bytes = kImuRecordSize;
         std::copy(source, source + 3, answer.record);
         if (buffer == 1) {
             moveOnAfter(Advance::kAccelerometerBuffer);

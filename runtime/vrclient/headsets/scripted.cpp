@@ -8,9 +8,6 @@
 namespace runtime {
 namespace {
 
-constexpr int32_t kRunningOk = 200;
-constexpr int32_t kUninitialized = 1;
-
 bool is(const char* version, const char* name) {
     return version != nullptr && std::strcmp(version, name) == 0;
 }
@@ -56,7 +53,7 @@ public:
         pose.deviceToAbsolute[1][1] = 1.0f;
         pose.deviceToAbsolute[2][2] = 1.0f;
         std::memcpy(pose.angularVelocity, scenario.angularVelocity, sizeof pose.angularVelocity);
-        pose.trackingResult = scenario.poseValid ? kRunningOk : kUninitialized;
+        pose.trackingResult = scenario.poseValid ? kTrackingRunningOk : kTrackingUninitialized;
         pose.poseIsValid = scenario.poseValid;
         pose.deviceIsConnected = scenario.headsetConnected;
         return true;

@@ -12,11 +12,7 @@ namespace runtime {
 namespace {
 
 constexpr double kImuRate_hz = 1000.0;
-constexpr int32_t kRunningOk = 200;
-constexpr int32_t kUninitialized = 1;
-constexpr int32_t kRawUniverse = 2;
 constexpr uint32_t kReadMode = 1;
-constexpr uint32_t kRecordSize = 12;
 
 // Open handles name the path they were opened on: one fixed handle per path.
 constexpr uint64_t kGyroscopeHandle = 0x6779;
@@ -39,7 +35,7 @@ public:
     bool pose(int32_t origin, PoseRecord& pose) override {
         pose = PoseRecord{};
         if (!sources_->connected || (origin == kRawUniverse && !sources_->rawUniversePoses)) {
-            pose.trackingResult = kUninitialized;
+            pose.trackingResult = kTrackingUninitialized;
             return true;
         }
         // Seated, standing and raw universes share one origin here.
@@ -52,7 +48,7 @@ public:
             pose.velocity[r] = static_cast<float>(state.velocity_m_s[r]);
             pose.angularVelocity[r] = static_cast<float>(state.angularVelocityWorld[r]);
         }
-        pose.trackingResult = sources_->poseValid ? kRunningOk : kUninitialized;
+        pose.trackingResult = sources_->poseValid ? kTrackingRunningOk : kTrackingUninitialized;
         pose.poseIsValid = sources_->poseValid;
         pose.deviceIsConnected = sources_->connected;
         return true;
@@ -93,7 +89,7 @@ public:
         noisySample(buffer == 0 ? TAMBERLANE_RUNTIME_GYROSCOPE : TAMBERLANE_RUNTIME_ACCELEROMETER,
                     answer.record);
         answer.result = kIoBufferSuccess;
-        answer.bytes = kRecordSize;
+        answer.bytes = kImuRecordSize;
         return true;
     }
 
@@ -158,7 +154,7 @@ int32_t openSimulatedBuffer(const Sources& sources, const char* path, int32_t mo
     if (buffer < 0) {
         return kIoBufferPathDoesNotExist;
     }
-    if (static_cast<uint32_t>(mode) != kReadMode || elementSize != kRecordSize) {
+    if (static_cast<uint32_t>(mode) != kReadMode || elementSize != kImuRecordSize) {
         return kIoBufferInvalidArgument;
     }
     handle = buffer == 0 ? kGyroscopeHandle : kAccelerometerHandle;
