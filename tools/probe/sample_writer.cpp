@@ -92,9 +92,15 @@ std::string summaryLineOf(const Summary& s) {
     text += "Quality: " + plural(q.distinct, "distinct sample", "distinct samples") + ", " +
             std::to_string(q.repeated) + " repeated";
     if (q.timestamped) {
-        char rate[64] = "no two distinct timestamps, so no runtime rate";
-        if (std::isfinite(q.runtimeRate_hz)) {
+        char rate[128] = "no two distinct timestamps, so no runtime rate";
+        if (std::isfinite(q.runtimeRate_hz) && q.repeated > 0) {
             std::snprintf(rate, sizeof rate, "the runtime delivers at %.1f Hz", q.runtimeRate_hz);
+        } else if (std::isfinite(q.runtimeRate_hz)) {
+            // Every poll found a new sample: the steps are the probe's own.
+            std::snprintf(rate, sizeof rate,
+                          "timestamps step at %.1f Hz, as fast as the probe polls; the runtime "
+                          "may deliver faster",
+                          q.runtimeRate_hz);
         }
         text += "; " + plural(q.gaps, "timestamp gap", "timestamp gaps") + ", " +
                 plural(q.backwards, "backward step", "backward steps") + "; " + rate + "\n";
