@@ -4,15 +4,7 @@
 #include <streambuf>
 #include <vector>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#define dup _dup
-#define dup2 _dup2
-#define write _write
-#else
-#include <unistd.h>
-#endif
+#include "descriptors.h"
 
 namespace probe {
 namespace {

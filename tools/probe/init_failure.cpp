@@ -4,17 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define fileno _fileno
-#define write _write
-#else
-#include <unistd.h>
-#endif
+#include "descriptors.h"
 
 namespace probe {
 namespace {

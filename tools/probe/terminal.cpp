@@ -5,21 +5,15 @@
 
 #if defined(_WIN32)
 #include <fcntl.h>
-#include <io.h>
-#include <process.h>
 #include <sys/stat.h>
-#include <windows.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define getpid _getpid
 #else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 #endif
+
+#include "descriptors.h"
 
 namespace probe {
 
