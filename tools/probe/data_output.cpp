@@ -38,16 +38,10 @@ protected:
 
 private:
     bool drain() {
-        const char* next = pbase();
-        while (next < pptr()) {
-            const auto written = write(descriptor_, next, static_cast<unsigned>(pptr() - next));
-            if (written <= 0) {
-                return false;
-            }
-            next += written;
-        }
+        const bool written =
+            writeAll(descriptor_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
         setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return true;
+        return written;
     }
 
     int descriptor_;
@@ -68,22 +62,15 @@ private:
 
 std::unique_ptr<std::ostream> claimStandardOutput() {
     std::fflush(stdout);
-    const int data = dup(kStdout);
-    if (data < 0) {
+    // Standard error keeps its own handle for modules that load later, and
+    // everything else written to standard output follows it there.
+    shareStandardHandle(kStderr);
+    Redirection everythingElse(kStdout, kStderr, true);
+    if (!everythingElse.active()) {
         return nullptr;
     }
-    if (dup2(kStderr, kStdout) < 0) {
-        return nullptr;
-    }
-#if defined(_WIN32)
-    // A module with a C runtime of its own writes to the process's handle,
-    // not to this runtime's descriptor. The handle is descriptor 1's own
-    // copy of standard error, so that it stays valid whatever later happens
-    // to descriptor 2.
-    SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(kStdout)));
-#endif
-    claimed = data;
-    return std::make_unique<DataStream>(data);
+    claimed = everythingElse.release();
+    return std::make_unique<DataStream>(claimed);
 }
 
 int dataDescriptor() {

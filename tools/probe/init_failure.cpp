@@ -68,8 +68,10 @@ StderrTap::StderrTap() {
     if (file == nullptr) {
         return;
     }
-    saved_ = dup(kStderr);
-    if (saved_ < 0 || dup2(fileno(file), kStderr) < 0) {
+    redirection_ = new Redirection(kStderr, fileno(file), false);
+    if (!redirection_->active()) {
+        delete redirection_;
+        redirection_ = nullptr;
         std::fclose(file);
         return;
     }
@@ -87,8 +89,8 @@ std::string StderrTap::take() {
     std::FILE* file = static_cast<std::FILE*>(file_);
     file_ = nullptr;
     std::fflush(stderr);
-    dup2(saved_, kStderr);
-    close(saved_);
+    delete redirection_;
+    redirection_ = nullptr;
     std::string text;
     std::rewind(file);
     char chunk[4096];
@@ -96,14 +98,7 @@ std::string StderrTap::take() {
         text.append(chunk, read);
     }
     std::fclose(file);
-    for (std::size_t done = 0; done < text.size();) {
-        const auto written =
-            write(kStderr, text.data() + done, static_cast<unsigned>(text.size() - done));
-        if (written <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(written);
-    }
+    writeAll(kStderr, text.data(), text.size());
     return text;
 }
 

@@ -7,9 +7,13 @@
 
 namespace probe {
 
-// Copies what the process writes to its standard error while it lives
-// (the library's line, openvr_api's and the runtime's) and writes it on to
-// standard error when taken, so nothing is lost or reordered.
+class Redirection;
+
+// Copies what the process writes to its standard error while it lives (the
+// library's line, and on Linux openvr_api's and the runtime's) and writes it
+// on to standard error when taken, so nothing is lost or reordered. On
+// Windows a module with a C runtime of its own writes past the tap, straight
+// to standard error.
 class StderrTap {
 public:
     StderrTap();
@@ -22,7 +26,7 @@ public:
 
 private:
     void* file_ = nullptr;
-    int saved_ = -1;
+    Redirection* redirection_ = nullptr;
 };
 
 // The runtime error code in the library's "Failed to initialize OpenVR: N"

@@ -88,15 +88,9 @@ Terminal::Terminal(int descriptor) : descriptor_(descriptor), state_(new State) 
     logPath_ = logFilePath();
     const int log = openLog(logPath_);
     if (log >= 0) {
-        savedOut_ = dup(kStdout);
-        savedErr_ = dup(kStderr);
-        dup2(log, kStdout);
-        dup2(log, kStderr);
+        output_ = new Redirection(kStdout, log, true);
+        error_ = new Redirection(kStderr, log, true);
         close(log);
-#if defined(_WIN32)
-        SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(kStdout)));
-        SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(kStderr)));
-#endif
     }
 }
 
@@ -155,16 +149,10 @@ std::string Terminal::restore() {
     restored_ = true;
     std::fflush(stdout);
     std::fflush(stderr);
-    if (savedOut_ >= 0) {
-        dup2(savedOut_, kStdout);
-        dup2(savedErr_, kStderr);
-        close(savedOut_);
-        close(savedErr_);
-#if defined(_WIN32)
-        SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(kStdout)));
-        SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(kStderr)));
-#endif
-    }
+    delete error_;
+    delete output_;
+    error_ = nullptr;
+    output_ = nullptr;
 #if defined(_WIN32)
     if (state_->modeSet) {
         SetConsoleMode(state_->output, state_->outputMode);

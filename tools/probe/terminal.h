@@ -9,6 +9,8 @@
 
 namespace probe {
 
+class Redirection;
+
 bool isTerminal(int descriptor);
 
 class Terminal {
@@ -31,8 +33,8 @@ private:
     int descriptor_;
     bool restored_ = false;
     std::string logPath_;
-    int savedOut_ = -1;
-    int savedErr_ = -1;
+    Redirection* output_ = nullptr;
+    Redirection* error_ = nullptr;
     struct State;
     State* state_;
 };
