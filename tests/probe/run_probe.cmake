@@ -5,6 +5,8 @@
 #   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex
 #   [-DWORKDIR=folder]  where the probe starts (default: here)
 #   [-DCHATTER=1]  the runtime writes its own lines to standard output
+#   [-DNO_RUNTIME=1]  none of the three variables set: openvr_api looks for
+#     the per-user path registry
 #   [-DLONELY_LIBRARY=file -DWORK=folder]  copies the library alone into a
 #     fresh folder under WORK and loads it from there
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
@@ -27,9 +29,15 @@ if(EMULATOR)
     # Wine sees the Linux file system as drive Z:.
     string(REPLACE "/" "\\" runtime "Z:${RUNTIME}")
 endif()
-set(ENV{VR_OVERRIDE} "${runtime}")
-set(ENV{VR_CONFIG_PATH} "${runtime}")
-set(ENV{VR_LOG_PATH} "${runtime}")
+if(NO_RUNTIME)
+    unset(ENV{VR_OVERRIDE})
+    unset(ENV{VR_CONFIG_PATH})
+    unset(ENV{VR_LOG_PATH})
+else()
+    set(ENV{VR_OVERRIDE} "${runtime}")
+    set(ENV{VR_CONFIG_PATH} "${runtime}")
+    set(ENV{VR_LOG_PATH} "${runtime}")
+endif()
 set(variant "${VARIANT}")
 if(EMULATOR AND variant MATCHES "^(replay[^:]*):(/.*)$")
     string(REPLACE "/" "\\" recording "Z:${CMAKE_MATCH_2}")
