@@ -4,14 +4,18 @@
 
 namespace runtime {
 
+bool isVersion(const char* version, const char* name) {
+    return version != nullptr && std::strcmp(version, name) == 0;
+}
+
 void* interfaceFor(const char* version) {
-    if (std::strcmp(version, kSystemVersion) == 0) {
+    if (isVersion(version, kSystemVersion)) {
         return systemInterface();
     }
-    if (std::strcmp(version, kIoBufferVersion) == 0) {
+    if (isVersion(version, kIoBufferVersion)) {
         return ioBufferInterface();
     }
-    if (std::strcmp(version, kRawImuVersion) == 0) {
+    if (isVersion(version, kRawImuVersion)) {
         return rawImuInterface();
     }
     return nullptr;

@@ -13,6 +13,9 @@ constexpr const char* kRawImuVersion = "IVRRawIMUData_001";
 constexpr const char* kGyroscopeBufferPath = "/dev/imu/hmd";
 constexpr const char* kAccelerometerBufferPath = "/dev/imu/hmd/accel";
 
+// Whether `version`, which may be null, names the interface `name`.
+bool isVersion(const char* version, const char* name);
+
 // The object served under `version`, or null for a version this runtime
 // does not know.
 void* interfaceFor(const char* version);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_text.h"
 #include "json_value.h"
 #include "plugin_test.h"
 #include "probe.h"
@@ -19,27 +20,6 @@
 
 namespace testhost {
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> result;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) {
-        result.push_back(field);
-    }
-    if (!line.empty() && line.back() == ',') {
-        result.emplace_back();
-    }
-    return result;
-}
 
 class Probe : public PluginTest {
 protected:

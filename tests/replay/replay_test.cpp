@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_text.h"
 #include "plugin_test.h"
 #include "probe.h"
 #include "scenario.h"
@@ -23,15 +24,6 @@ struct Row {
 
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
-}
-
-std::vector<std::string> splitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, ',');) {
-        fields.push_back(field);
-    }
-    return fields;
 }
 
 class Replay : public PluginTest {
@@ -110,7 +102,7 @@ TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     while (std::getline(in, line)) {
-        const std::vector<std::string> f = splitFields(line);
+        const std::vector<std::string> f = fields(line);
         ASSERT_EQ(f.size(), 9u) << line;
         Row r = {std::strtod(f[1].c_str(), nullptr), {}, {}};
         for (int axis = 0; axis < 3; ++axis) {
@@ -194,7 +186,7 @@ TEST_F(Replay, TheRealRecordingIsConvertedToTheHeadFrame) {
     double first = 0.0;
     double peak = 0.0;
     for (size_t i = 0; std::getline(in, line); ++i) {
-        const std::vector<std::string> f = splitFields(line);
+        const std::vector<std::string> f = fields(line);
         ASSERT_GE(f.size(), 7u);
         double v[7];
         for (int c = 0; c < 7; ++c) {

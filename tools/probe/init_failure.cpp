@@ -68,10 +68,9 @@ StderrTap::StderrTap() {
     if (file == nullptr) {
         return;
     }
-    redirection_ = new Redirection(kStderr, fileno(file), false);
+    redirection_ = std::make_unique<Redirection>(kStderr, fileno(file), false);
     if (!redirection_->active()) {
-        delete redirection_;
-        redirection_ = nullptr;
+        redirection_.reset();
         std::fclose(file);
         return;
     }
@@ -89,8 +88,7 @@ std::string StderrTap::take() {
     std::FILE* file = static_cast<std::FILE*>(file_);
     file_ = nullptr;
     std::fflush(stderr);
-    delete redirection_;
-    redirection_ = nullptr;
+    redirection_.reset();
     std::string text;
     std::rewind(file);
     char chunk[4096];

@@ -3,6 +3,7 @@
 #ifndef TAMBERLANE_PROBE_INIT_FAILURE_H
 #define TAMBERLANE_PROBE_INIT_FAILURE_H
 
+#include <memory>
 #include <string>
 
 namespace probe {
@@ -26,7 +27,7 @@ public:
 
 private:
     void* file_ = nullptr;
-    Redirection* redirection_ = nullptr;
+    std::unique_ptr<Redirection> redirection_;
 };
 
 // The runtime error code in the library's "Failed to initialize OpenVR: N"

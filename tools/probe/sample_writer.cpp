@@ -75,9 +75,11 @@ std::string plural(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+}  // namespace
+
 // "50 samples in 0.98 s (50.0 Hz achieved), 50 complete", then what the
 // stream's quality was, and a warning where it says something is off.
-std::string summaryLineOf(const Summary& s) {
+std::string summaryText(const Summary& s) {
     char line[160];
     std::snprintf(line, sizeof line, "%s in %.2f s (%.1f Hz achieved), %ld complete\n",
                   plural(s.samples, "sample", "samples").c_str(), s.duration_s, s.rate_hz,
@@ -124,6 +126,8 @@ std::string summaryLineOf(const Summary& s) {
     return text;
 }
 
+namespace {
+
 class TableWriter : public SampleWriter {
 public:
     explicit TableWriter(std::ostream& out) : out_(out) {}
@@ -158,7 +162,7 @@ public:
         out_ << line << std::flush;
     }
 
-    void summary(const Summary& s) override { out_ << "\n" << summaryLineOf(s) << std::flush; }
+    void summary(const Summary& s) override { out_ << "\n" << summaryText(s) << std::flush; }
 
 private:
     std::ostream& out_;
@@ -189,7 +193,7 @@ public:
         out_ << ',' << (s.complete ? "true" : "false") << '\n' << std::flush;
     }
 
-    void summary(const Summary& s) override { err_ << summaryLineOf(s); }
+    void summary(const Summary& s) override { err_ << summaryText(s); }
 
 private:
     std::ostream& out_;
@@ -241,10 +245,6 @@ private:
 };
 
 }  // namespace
-
-std::string summaryText(const Summary& summary) {
-    return summaryLineOf(summary);
-}
 
 std::unique_ptr<SampleWriter> makeWriter(Format format, std::ostream& out, std::ostream& err) {
     switch (format) {

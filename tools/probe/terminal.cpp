@@ -66,7 +66,7 @@ bool isTerminal(int descriptor) {
 #endif
 }
 
-Terminal::Terminal(int descriptor) : descriptor_(descriptor), state_(new State) {
+Terminal::Terminal(int descriptor) : descriptor_(descriptor), state_(std::make_unique<State>()) {
 #if defined(_WIN32)
     state_->output = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
     if (GetConsoleMode(state_->output, &state_->outputMode)) {
@@ -88,15 +88,14 @@ Terminal::Terminal(int descriptor) : descriptor_(descriptor), state_(new State) 
     logPath_ = logFilePath();
     const int log = openLog(logPath_);
     if (log >= 0) {
-        output_ = new Redirection(kStdout, log, true);
-        error_ = new Redirection(kStderr, log, true);
+        output_ = std::make_unique<Redirection>(kStdout, log, true);
+        error_ = std::make_unique<Redirection>(kStderr, log, true);
         close(log);
     }
 }
 
 Terminal::~Terminal() {
     restore();
-    delete state_;
 }
 
 int Terminal::columns() const {
@@ -149,10 +148,8 @@ std::string Terminal::restore() {
     restored_ = true;
     std::fflush(stdout);
     std::fflush(stderr);
-    delete error_;
-    delete output_;
-    error_ = nullptr;
-    output_ = nullptr;
+    error_.reset();
+    output_.reset();
 #if defined(_WIN32)
     if (state_->modeSet) {
         SetConsoleMode(state_->output, state_->outputMode);

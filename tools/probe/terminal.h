@@ -5,6 +5,7 @@
 #ifndef TAMBERLANE_PROBE_TERMINAL_H
 #define TAMBERLANE_PROBE_TERMINAL_H
 
+#include <memory>
 #include <string>
 
 namespace probe {
@@ -33,10 +34,10 @@ private:
     int descriptor_;
     bool restored_ = false;
     std::string logPath_;
-    Redirection* output_ = nullptr;
-    Redirection* error_ = nullptr;
+    std::unique_ptr<Redirection> output_;
+    std::unique_ptr<Redirection> error_;
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace probe

@@ -8,40 +8,36 @@
 namespace runtime {
 namespace {
 
-bool is(const char* version, const char* name) {
-    return version != nullptr && std::strcmp(version, name) == 0;
-}
-
 class ScriptedHeadset : public Headset {
 public:
     int32_t open() override { return scenario.initError; }
 
     bool serves(const char* version) override {
-        if (is(version, kSystemVersion)) {
+        if (isVersion(version, kSystemVersion)) {
             return scenario.systemServed;
         }
-        if (is(version, kIoBufferVersion)) {
+        if (isVersion(version, kIoBufferVersion)) {
             return scenario.ioBufferServed;
         }
-        if (is(version, kRawImuVersion)) {
+        if (isVersion(version, kRawImuVersion)) {
             return scenario.rawImuServed;
         }
         return false;
     }
 
     int32_t versionError(const char* version) override {
-        if (is(version, kSystemVersion)) {
+        if (isVersion(version, kSystemVersion)) {
             return scenario.systemVersionValid ? kInitNone : kInitInterfaceNotFound;
         }
         return Headset::versionError(version);
     }
 
     int32_t servedError(const char* version) override {
-        return is(version, kRawImuVersion) ? scenario.rawImuError : kInitNone;
+        return isVersion(version, kRawImuVersion) ? scenario.rawImuError : kInitNone;
     }
 
     int32_t unservedError(const char* version) override {
-        return is(version, kRawImuVersion) ? scenario.rawImuError : kInitInterfaceNotFound;
+        return isVersion(version, kRawImuVersion) ? scenario.rawImuError : kInitInterfaceNotFound;
     }
 
     bool pose(int32_t, PoseRecord& pose) override {

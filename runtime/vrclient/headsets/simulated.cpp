@@ -118,10 +118,6 @@ private:
     SessionClock clock_;
 };
 
-bool is(const char* version, const char* name) {
-    return version != nullptr && std::strcmp(version, name) == 0;
-}
-
 }  // namespace
 
 Headset& simulatedHeadset(const Sources& sources) {
@@ -131,8 +127,8 @@ Headset& simulatedHeadset(const Sources& sources) {
 }
 
 bool simulationServes(const Sources& sources, const char* version) {
-    return is(version, kSystemVersion) || is(version, kIoBufferVersion) ||
-           (is(version, kRawImuVersion) && sources.rawImu);
+    return isVersion(version, kSystemVersion) || isVersion(version, kIoBufferVersion) ||
+           (isVersion(version, kRawImuVersion) && sources.rawImu);
 }
 
 int simulatedBufferFor(const Sources& sources, const char* path) {
