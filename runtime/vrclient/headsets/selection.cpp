@@ -28,7 +28,6 @@ constexpr const char* kAxesSetting = "TAMBERLANE_REPLAY_AXES";
 constexpr const char* kAccelerometerSignSetting = "TAMBERLANE_REPLAY_ACCEL_SIGN";
 
 Headset* active = nullptr;
-bool scripted = false;
 // The variant a control function chose; without one, the setting is read
 // at every open.
 bool variantChosen = false;
@@ -132,7 +131,6 @@ void useHeadset(Headset& headset) {
 }
 
 void takeScriptedControl() {
-    scripted = true;
     useHeadset(scriptedHeadset());
 }
 
@@ -141,7 +139,6 @@ bool chooseSimulation(const char* variant) {
     if (variant != nullptr && !parseChoice(variant, choice)) {
         return false;
     }
-    scripted = false;
     variantChosen = variant != nullptr;
     chosenVariant = variant != nullptr ? variant : "";
     useHeadset(simulatedHeadset(*choice.sources));
@@ -149,7 +146,7 @@ bool chooseSimulation(const char* variant) {
 }
 
 int32_t openSession() {
-    if (!scripted) {
+    if (&activeHeadset() != &scriptedHeadset()) {
         const std::string variant = variantChosen ? chosenVariant : setting(kVariantSetting);
         Choice choice;
         if (!parseChoice(variant, choice)) {
