@@ -5,12 +5,13 @@ TAMBERLANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # What each command needs, as "TOOL:DEBIAN-PACKAGE": TOOL is a command to
 # find on PATH, or a file that must exist.
-BUILD_TOOLS=(cmake:cmake ninja:ninja-build g++:g++
+BUILD_TOOLS=(cmake:cmake ninja:ninja-build make:make g++:g++
     /usr/src/googletest/CMakeLists.txt:googletest)
 BINDING_TOOLS=(mcs:mono-mcs mono:mono-runtime python3:python3 pkg-config:pkg-config)
 WINDOWS_TOOLS=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine
     /usr/lib/wine/wine64:wine64)
-CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format tmux:tmux)
+CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format tmux:tmux
+    /usr/share/i18n/locales/de_DE:locales)
 
 # ensure_tools TOOL:PACKAGE...: checks for the tools themselves, not for a
 # package database. What is missing is installed with apt-get on a

@@ -1,60 +1,24 @@
 // Recordings played through the whole chain: a probe recording comes back
-// bit for bit, a real foreign recording comes back converted, real time
-// follows the session's clock, and bad files are refused with their line.
+// bit for bit, every recording the probe writes replays, a real foreign
+// recording comes back converted, times stay exact, and real time follows
+// the session's clock wherever it is.
+#include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "csv_text.h"
-#include "plugin_test.h"
 #include "probe.h"
+#include "replay_fixture.h"
 #include "scenario.h"
 
 namespace testhost {
 namespace {
-
-struct Row {
-    double t;
-    float g[3];
-    float a[3];
-};
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-class Replay : public PluginTest {
-protected:
-    void TearDown() override {
-        PluginTest::TearDown();
-        rt().SetManualClock(false, 0.0);
-        for (const char* name :
-             {"TAMBERLANE_REPLAY_LOOP", "TAMBERLANE_REPLAY_AXES", "TAMBERLANE_REPLAY_ACCEL_SIGN"}) {
-            unsetEnvironment(name);
-        }
-        runtime().Reset();
-    }
-
-    static std::string file(const std::string& name) { return executableFolder() + name; }
-
-    // Opens a session on the replay `variant` ("replay-step:PATH", ...).
-    void openReplay(const std::string& variant) {
-        ASSERT_TRUE(rt().Simulate(variant.c_str())) << variant;
-        StderrCapture err;
-        ASSERT_TRUE(plugin.InitializePlugin()) << err.text();
-    }
-
-    Row complete(bool expected = true) {
-        Row r = {};
-        EXPECT_EQ(plugin.GetCompleteIMUSampleData(&r.t, &r.g[0], &r.g[1], &r.g[2], &r.a[0], &r.a[1],
-                                                  &r.a[2]),
-                  expected);
-        return r;
-    }
-};
 
 void expectSameBits(const Row& actual, const Row& expected, size_t row) {
     EXPECT_EQ(actual.t, expected.t) << "row " << row;
@@ -233,59 +197,135 @@ TEST_F(Replay, FallbackChainsPlayTheSameMotion) {
     }
 }
 
-struct BadFile {
-    const char* what;
-    const char* content;  // null: no file at all
-    const char* reason;
-};
-
-class BadRecording : public Replay, public ::testing::WithParamInterface<BadFile> {};
-
-TEST_P(BadRecording, IsRefusedWithOneLineNamingFileRowAndFault) {
-    const std::string path = file(std::string("bad-") + GetParam().what + ".csv");
-    std::remove(path.c_str());
-    if (GetParam().content != nullptr) {
-        writeFile(path, GetParam().content);
-    }
-    ASSERT_TRUE(rt().Simulate(("replay-step:" + path).c_str()));
-    StderrCapture err;
-    EXPECT_FALSE(plugin.InitializePlugin());
-    EXPECT_EQ(err.text(), "tamberlane runtime: cannot replay \"" + path +
-                              "\": " + GetParam().reason + "\nFailed to initialize OpenVR: 108\n");
-    std::remove(path.c_str());
+// Records `count` samples of whatever the runtime now offers into `path`.
+void record(const Plugin& plugin, const std::string& path, long count) {
+    probe::Options options;
+    options.format = probe::Format::Json;
+    options.count = count;
+    options.rate_hz = 2000.0;
+    options.recordPath = path;
+    std::ostringstream out, err;
+    volatile std::sig_atomic_t stop = 0;
+    StderrCapture quiet;
+    ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
+        << err.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadRecording,
-    ::testing::Values(
-        BadFile{"Missing", nullptr, "cannot open it: No such file or directory"},
-        BadFile{"Empty", "", "the file is empty"},
-        BadFile{"HeaderOnly",
-                "Time (s),Gyroscope X (deg/s),Gyroscope Y (deg/s),"
-                "Gyroscope Z (deg/s),Accelerometer X (g),Accelerometer Y (g),"
-                "Accelerometer Z (g)\n",
-                "the file holds no samples"},
-        BadFile{"UnknownHeader", "a,b,c\n1,2,3\n",
-                "row 1: unknown header, no column for time (expected the probe's CSV header, "
-                "or columns such as \"Time (s)\", \"Gyroscope X (deg/s)\", \"Accelerometer X "
-                "(g)\")"},
-        BadFile{"UnknownUnit", "Time (min),Gyroscope X (deg/s)\n",
-                "row 1: unknown unit \"min\" in column 1 (\"Time (min)\")"},
-        BadFile{"MalformedNumber",
-                "elapsed_s,timestamp_s,gyro_x_rad_s,gyro_y_rad_s,gyro_z_rad_s,accel_x_m_s2,"
-                "accel_y_m_s2,accel_z_m_s2,complete\n0,0,1,2,3,4,5,6,true\n0.1,0.1,1,2x,3,4,5,6,"
-                "true\n",
-                "row 3: malformed number \"2x\" for gyroscope y (column 4)"},
-        BadFile{"ShortRow",
-                "Time (ms),Gyro X (rad/s),Gyro Y (rad/s),Gyro Z (rad/s),Accel X (m/s^2),"
-                "Accel Y (m/s^2),Accel Z (m/s^2)\n0,1,2,3,4,5,6\n5,1,2\n",
-                "row 3: no value for gyroscope z (column 4)"},
-        BadFile{"TimeGoesBack",
-                "Time (s),Gyroscope X (deg/s),Gyroscope Y (deg/s),Gyroscope Z (deg/s),"
-                "Accelerometer X (g),Accelerometer Y (g),Accelerometer Z (g)\n"
-                "1,0,0,0,0,0,1\n2,0,0,0,0,0,1\n1.5,0,0,0,0,0,1\n",
-                "row 4: time goes backwards"}),
-    CaseName());
+TEST_F(Replay, EveryRecordingTheProbeWritesReplays) {
+    // Most sources give no timestamp, and a replay that has ended gives
+    // none either: those rows fall back to the probe's elapsed time.
+    const std::string threeRows = file("three-rows.csv");
+    writeFile(threeRows, kThreeRows);
+    const std::string recording = file("variant-recording.csv");
+    const std::string variants[] = {"full",         "no-raw-imu",   "io-buffers",
+                                    "pose-invalid", "disconnected", "replay-step:" + threeRows};
+    for (const std::string& variant : variants) {
+        SCOPED_TRACE(variant);
+        ASSERT_TRUE(rt().Simulate(variant.c_str()));
+        record(plugin, recording, 5);
+        openReplay("replay-step:" + recording);
+        const std::vector<std::string> rows = lines(readFile(recording));
+        ASSERT_EQ(rows.size(), 6u);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string> f = fields(rows[i]);
+            const Row r = complete();
+            EXPECT_EQ(r.g[0], std::strtof(f[2].c_str(), nullptr)) << rows[i];
+            EXPECT_EQ(r.a[1], std::strtof(f[6].c_str(), nullptr)) << rows[i];
+        }
+        plugin.ShutdownPlugin();
+    }
+    std::remove(recording.c_str());
+}
+
+TEST_F(Replay, EpochTimesKeepTheirStepsToTheLastDigitWritten) {
+    // 1 ms steps from an epoch time, as integer nanoseconds and as decimal
+    // seconds: relative to the first row, each is the double nearest to
+    // k ms.
+    const long long kEpoch_ns = 1700000000123456789LL;
+    const std::string header =
+        ",Gyroscope X (deg/s),Gyroscope Y (deg/s),Gyroscope Z (deg/s),Accelerometer X (g),"
+        "Accelerometer Y (g),Accelerometer Z (g)\n";
+    std::string nanoseconds = "Time (ns)" + header;
+    std::string seconds = "Time (s)" + header;
+    for (long long k = 0; k < 8; ++k) {
+        const long long t_ns = kEpoch_ns + k * 1000000;
+        const std::string fraction = std::to_string(t_ns % 1000000000LL);
+        nanoseconds += std::to_string(t_ns) + ",0,0,0,0,0,1\n";
+        seconds += std::to_string(t_ns / 1000000000LL) + "." +
+                   std::string(9 - fraction.size(), '0') + fraction + ",0,0,0,0,0,1\n";
+    }
+    for (const std::string& content : {nanoseconds, seconds}) {
+        const std::string path = file("epoch-times.csv");
+        writeFile(path, content);
+        openReplay("replay-step:" + path);
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(complete().t, std::strtod((std::to_string(k) + "e-3").c_str(), nullptr))
+                << content.substr(0, 9) << " row " << k;
+        }
+        plugin.ShutdownPlugin();
+    }
+}
+
+TEST_F(Replay, ALoopedClockAnywhereServesARowOfTheRecording) {
+    // At 31590.3 s a two-row loop of 0.1 s has a remainder that rounds
+    // just below zero if computed by subtraction.
+    const std::string path = file("two-rows.csv");
+    writeFile(path,
+              "Time (s),Gyro X (rad/s),Gyro Y (rad/s),Gyro Z (rad/s),Accel X (m/s^2),"
+              "Accel Y (m/s^2),Accel Z (m/s^2)\n0,1,0,0,0,0,0\n0.05,2,0,0,0,0,0\n");
+    setEnvironment("TAMBERLANE_REPLAY_LOOP", "1");
+    rt().SetManualClock(true, 0.0);
+    openReplay("replay:" + path);
+    for (double elapsed : {31590.3, 0.1, 1e300, -1.0, std::nan("")}) {
+        rt().SetManualClock(true, elapsed);
+        const Row r = complete();
+        EXPECT_TRUE(r.g[0] == 1.0f || r.g[0] == 2.0f) << elapsed << ": " << r.g[0];
+        EXPECT_TRUE(std::isfinite(r.t)) << elapsed;
+        if (elapsed > 0.0 && elapsed < 1e9) {
+            EXPECT_NEAR(r.t, elapsed, 0.1) << elapsed;
+        }
+    }
+}
+
+// The host's locale, not the runtime's, decides how its C library reads
+// "0.01": a host that writes 1,5 must still get its recordings played.
+class HostLocale {
+public:
+    explicit HostLocale(const char* name) : set_(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~HostLocale() { std::setlocale(LC_ALL, "C"); }
+    bool set() const { return set_; }
+
+private:
+    bool set_;
+};
+
+TEST_F(Replay, AHostInADecimalCommaLocaleStillReadsRecordings) {
+#if defined(_WIN32)
+    const HostLocale german("German_Germany.1252");
+#else
+    // Made by the suites' set-up with localedef, into LOCPATH.
+    const HostLocale german("de_DE.UTF-8");
+#endif
+    ASSERT_TRUE(german.set()) << "the suites' set-up generates this locale";
+    const std::string path = file("three-rows.csv");
+    writeFile(path, kThreeRows);
+    openReplay("replay-step:" + path);
+    for (double expected : {0.0, 0.01, 0.02}) {
+        EXPECT_EQ(complete().t, expected);
+    }
+}
+
+TEST_F(Replay, ByteOrderMarksPlusSignsAndTinyValuesAreRead) {
+    const std::string path = file("spreadsheet.csv");
+    writeFile(path,
+              "\xEF\xBB\xBFTime (s),Gyro X (rad/s),Gyro Y (rad/s),Gyro Z (rad/s),Accel X (g),"
+              "Accel Y (g),Accel Z (g)\r\n+0,+1.5,1e-50,-0,0,0,+1\r\n");
+    openReplay("replay-step:" + path);
+    const Row r = complete();
+    EXPECT_EQ(r.g[0], 1.5f);
+    EXPECT_EQ(bitsOf(r.g[1]), bitsOf(0.0f)) << "below a float's least value it plays as zero";
+    EXPECT_EQ(r.a[2], 9.80665f);
+}
 
 TEST_F(Replay, BadSettingsAndVariantsAreRefused) {
     const std::string path = file("three-rows.csv");

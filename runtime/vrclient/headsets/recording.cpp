@@ -1,286 +1,343 @@
 #include "headsets/recording.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string_view>
+
+#include "headsets/recording_header.h"
+#include "headsets/recording_text.h"
+#include "message_text.h"
 
 namespace runtime {
 namespace {
 
-constexpr double kStandardGravity_m_s2 = 9.80665;
-constexpr double kPi = 3.14159265358979323846;
+// Between these a replay's clock, its loops and its timestamps stay well
+// inside what a double and a 64-bit cycle count hold.
+constexpr double kShortestPlay_s = 1e-9;
+constexpr double kLongestPlay_s = 1e9;
 
-// The quantities a recording must carry; the probe's own time columns are
-// told apart, since a probe row without a runtime timestamp falls back to
-// the probe's elapsed time.
-enum Quantity { kTime, kElapsed, kGyroX, kGyroY, kGyroZ, kAccelX, kAccelY, kAccelZ, kQuantities };
-
-const char* const kQuantityNames[kQuantities] = {
-    "time",        "elapsed time",    "gyroscope x",     "gyroscope y",
-    "gyroscope z", "accelerometer x", "accelerometer y", "accelerometer z"};
-
-struct Unit {
-    const char* name;
-    double scale;  // to s, rad/s or m/s^2
-};
-
-const Unit kTimeUnits[] = {{"s", 1.0}, {"ms", 1e-3}, {"us", 1e-6}, {"ns", 1e-9}};
-const Unit kRateUnits[] = {{"rad/s", 1.0}, {"deg/s", kPi / 180.0}};
-const Unit kAccelerationUnits[] = {{"m/s^2", 1.0}, {"m/s2", 1.0}, {"g", kStandardGravity_m_s2}};
-
-struct Column {
-    int index = -1;
-    double scale = 1.0;
-};
-
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) {
-        ++first;
+// Why `path` is no file a recording can be read from to its end, or empty.
+std::string notAFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::status(path, error).type()) {
+        case fs::file_type::regular:
+        case fs::file_type::not_found:  // opening it says so
+        case fs::file_type::none:
+            return "";
+        case fs::file_type::directory:
+            return "it is a folder, not a file";
+        case fs::file_type::fifo:
+            return "it is a named pipe, not a regular file";
+        case fs::file_type::character:
+            return "it is a character device, not a regular file";
+        case fs::file_type::block:
+            return "it is a block device, not a regular file";
+        case fs::file_type::socket:
+            return "it is a socket, not a regular file";
+        default:
+            return "it is not a regular file";
     }
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) {
-        --last;
-    }
-    return text.substr(first, last - first);
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(trimmed(line.substr(start, comma - start)));
-        if (comma == std::string::npos) {
-            return fields;
+// One clock's times, row by row: each exactly as written and relative to
+// the first, so that a recording of epoch times keeps its steps to the
+// last digit written.
+class TimeColumn {
+public:
+    // The row's time in seconds since the first row; false with `error`.
+    bool next(std::string_view field, int unitExponent, const std::string& where,
+              double& relative_s, std::string& error) {
+        Decimal exact = exactDecimal(field);
+        exact.exponent += unitExponent;
+        double seconds = 0.0;
+        if (!toDouble(exact, 0, seconds)) {
+            error = where + "time " + quoted(field) + " out of range";
+            return false;
         }
-        start = comma + 1;
-    }
-}
-
-// The probe names its columns with the unit as a suffix.
-bool probeColumn(const std::string& name, Quantity& quantity) {
-    static const char* const kNames[kQuantities] = {"timestamp_s",  "elapsed_s",    "gyro_x_rad_s",
-                                                    "gyro_y_rad_s", "gyro_z_rad_s", "accel_x_m_s2",
-                                                    "accel_y_m_s2", "accel_z_m_s2"};
-    for (int q = 0; q < kQuantities; ++q) {
-        if (name == kNames[q]) {
-            quantity = static_cast<Quantity>(q);
-            return true;
+        if (!seen_) {
+            seen_ = true;
+            first_ = exact;
+            first_s_ = seconds;
+        } else if (later(previous_, previous_s_, exact, seconds)) {
+            error = where + "time goes backwards";
+            return false;
         }
-    }
-    return false;
-}
-
-// A foreign column, "Gyroscope X (deg/s)": its quantity by name, or false
-// for a column the replay does not use.
-bool foreignColumn(const std::string& name, Quantity& quantity) {
-    if (name == "time" || name == "timestamp") {
-        quantity = kTime;
+        previous_ = exact;
+        previous_s_ = seconds;
+        Decimal difference;
+        const bool exactly = exactDifference(exact, first_, difference);
+        if (exactly ? !toDouble(difference, 0, relative_s)
+                    : !std::isfinite(relative_s = seconds - first_s_)) {
+            error = where + "time out of range: too far from the first row's";
+            return false;
+        }
         return true;
     }
-    const char* const kSensors[][2] = {{"gyroscope ", "gyro "}, {"accelerometer ", "accel "}};
-    for (int sensor = 0; sensor < 2; ++sensor) {
-        for (const char* prefix : kSensors[sensor]) {
-            const std::size_t length = std::strlen(prefix);
-            if (name.size() == length + 1 && name.compare(0, length, prefix) == 0 &&
-                name[length] >= 'x' && name[length] <= 'z') {
-                quantity =
-                    static_cast<Quantity>((sensor == 0 ? kGyroX : kAccelX) + (name[length] - 'x'));
+
+private:
+    // Compared exactly where the two can be aligned.
+    static bool later(const Decimal& a, double a_s, const Decimal& b, double b_s) {
+        Decimal step;
+        if (exactDifference(a, b, step)) {
+            return step.digits != 0 && !step.negative;
+        }
+        return a_s > b_s;
+    }
+
+    bool seen_ = false;
+    Decimal first_;
+    double first_s_ = 0.0;
+    Decimal previous_;
+    double previous_s_ = 0.0;
+};
+
+class RowReader {
+public:
+    RowReader(const Header& header, const AxisMapping& mapping)
+        : header_(header), mapping_(mapping) {}
+
+    // Appends the row's sample; false with `error`.
+    bool read(long row, const std::vector<std::string_view>& fields,
+              std::vector<RecordedSample>& samples, std::string& error) {
+        where_ = "row " + std::to_string(row) + ": ";
+        if (fields.size() != header_.fields) {
+            error = where_ + std::to_string(fields.size()) + " fields, but the header has " +
+                    std::to_string(header_.fields);
+            return false;
+        }
+        double values[kQuantities] = {};
+        for (int q = kGyroX; q < kQuantities; ++q) {
+            if (!sensorValue(static_cast<Quantity>(q), fields, values[q], error)) {
+                return false;
+            }
+        }
+        RecordedSample sample = {0.0, {}, {}};
+        if (!times(fields, sample.time_s, error)) {
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int source = mapping_.axis[i];
+            sample.gyroscope_rad_s[i] =
+                static_cast<float>(mapping_.sign[i] * values[kGyroX + source]);
+            sample.accelerometer_m_s2[i] = static_cast<float>(
+                mapping_.accelerometerSign * mapping_.sign[i] * values[kAccelX + source]);
+        }
+        samples.push_back(sample);
+        return true;
+    }
+
+    // A probe recording plays on one clock: the runtime's timestamps when
+    // every row has one, else the probe's own elapsed time throughout.
+    void chooseClock(std::vector<RecordedSample>& samples) const {
+        if (rowsWithoutTimestamp_) {
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                samples[i].time_s = elapsed_s_[i];
+            }
+        }
+    }
+
+private:
+    std::string columnOf(Quantity quantity) const {
+        return std::string(kQuantityNames[quantity]) + " (column " +
+               std::to_string(header_.columns[quantity].index + 1) + ")";
+    }
+
+    std::string_view field(Quantity quantity, const std::vector<std::string_view>& fields) const {
+        return fields[header_.columns[quantity].index];
+    }
+
+    // A number in `quantity`'s column; NaN where it may be missing.
+    bool number(Quantity quantity, const std::vector<std::string_view>& fields, bool nanAllowed,
+                double& value, std::string& error) const {
+        const std::string_view text = field(quantity, fields);
+        switch (parseNumber(text, nanAllowed, value)) {
+            case NumberError::kNone:
                 return true;
-            }
-        }
-    }
-    return false;
-}
-
-template <std::size_t N>
-bool findUnit(const Unit (&units)[N], const std::string& unit, double& scale) {
-    for (const Unit& candidate : units) {
-        if (unit == candidate.name) {
-            scale = candidate.scale;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool unitScale(Quantity quantity, const std::string& unit, double& scale) {
-    if (quantity == kTime || quantity == kElapsed) {
-        return findUnit(kTimeUnits, unit, scale);
-    }
-    return quantity < kAccelX ? findUnit(kRateUnits, unit, scale)
-                              : findUnit(kAccelerationUnits, unit, scale);
-}
-
-bool readHeader(const std::string& line, Column (&columns)[kQuantities], std::string& error) {
-    const std::vector<std::string> fields = fieldsOf(line);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::string field = lowered(fields[i]);
-        Quantity quantity;
-        double scale = 1.0;
-        if (!probeColumn(field, quantity)) {
-            const std::size_t open = field.find('(');
-            if (!foreignColumn(trimmed(field.substr(0, open)), quantity)) {
-                continue;
-            }
-            const std::size_t close = field.find(')', open);
-            if (open == std::string::npos || close == std::string::npos) {
-                error = "row 1: column " + std::to_string(i + 1) + " (\"" + fields[i] +
-                        "\") names no unit in parentheses";
+            case NumberError::kMalformed:
+                error = where_ + "malformed number " + quoted(text) + " for " + columnOf(quantity);
                 return false;
-            }
-            const std::string unit = trimmed(field.substr(open + 1, close - open - 1));
-            if (!unitScale(quantity, unit, scale)) {
-                error = "row 1: unknown unit \"" + unit + "\" in column " + std::to_string(i + 1) +
-                        " (\"" + fields[i] + "\")";
-                return false;
-            }
+            case NumberError::kOutOfRange:
+                break;
         }
-        if (columns[quantity].index >= 0) {
-            error = "row 1: two columns for " + std::string(kQuantityNames[quantity]);
-            return false;
-        }
-        columns[quantity] = {static_cast<int>(i), scale};
-    }
-    for (int q = 0; q < kQuantities; ++q) {
-        if (q != kElapsed && columns[q].index < 0) {
-            error = "row 1: unknown header, no column for " + std::string(kQuantityNames[q]) +
-                    " (expected the probe's CSV header, or columns such as \"Time (s)\", "
-                    "\"Gyroscope X (deg/s)\", \"Accelerometer X (g)\")";
-            return false;
-        }
-    }
-    return true;
-}
-
-// A number filling its whole field; "nan" only where `nanAllowed`.
-bool parseNumber(const std::string& field, bool nanAllowed, double& value) {
-    if (field.empty()) {
+        error = where_ + "number " + quoted(text) + " out of range for " + columnOf(quantity);
         return false;
     }
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(field.c_str(), &end);
-    if (end != field.c_str() + field.size() || errno == ERANGE) {
-        return false;
+
+    // A sensor value in rad/s or m/s^2, within what the float the runtime
+    // serves can hold; smaller than a float's least value it plays as 0.
+    bool sensorValue(Quantity quantity, const std::vector<std::string_view>& fields,
+                     double& value, std::string& error) const {
+        if (!number(quantity, fields, false, value, error)) {
+            return false;
+        }
+        value *= header_.columns[quantity].scale;
+        if (std::fabs(value) > FLT_MAX) {
+            error = where_ + "number " + quoted(field(quantity, fields)) + " out of range for " +
+                    columnOf(quantity) + ": beyond what a float holds";
+            return false;
+        }
+        return true;
     }
-    return std::isfinite(value) || (nanAllowed && std::isnan(value));
+
+    // The row's runtime timestamp, and the probe's elapsed time where the
+    // recording has it: a probe row leaves a timestamp it never got empty.
+    bool times(const std::vector<std::string_view>& fields, double& time_s,
+               std::string& error) {
+        const bool probeRecording = header_.columns[kElapsed].index >= 0;
+        double value = 0.0;
+        if (!number(kTime, fields, probeRecording, value, error)) {
+            return false;
+        }
+        if (!std::isnan(value)) {
+            if (!timestamps_.next(field(kTime, fields), header_.columns[kTime].timeExponent,
+                                  where_, time_s, error)) {
+                return false;
+            }
+        } else {
+            rowsWithoutTimestamp_ = true;
+        }
+        if (probeRecording) {
+            double elapsed_s = 0.0;
+            if (!number(kElapsed, fields, false, value, error) ||
+                !elapsed_.next(field(kElapsed, fields), header_.columns[kElapsed].timeExponent,
+                               where_, elapsed_s, error)) {
+                return false;
+            }
+            elapsed_s_.push_back(elapsed_s);
+        }
+        return true;
+    }
+
+    const Header& header_;
+    const AxisMapping& mapping_;
+    std::string where_;
+    TimeColumn timestamps_;
+    TimeColumn elapsed_;
+    bool rowsWithoutTimestamp_ = false;
+    std::vector<double> elapsed_s_;
+};
+
+bool readFailure(LineReader::Result result, long row, std::string& error) {
+    if (result == LineReader::kTooLong) {
+        error = "row " + std::to_string(row) + ": longer than " + std::to_string(kMaxLineBytes) +
+                " bytes; a recording's rows are short lines of numbers";
+        return true;
+    }
+    if (result == LineReader::kReadError) {
+        error = std::string("cannot read it: ") + std::strerror(errno);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 bool parseAxes(const std::string& text, AxisMapping& mapping) {
-    const std::vector<std::string> fields = fieldsOf(lowered(text));
+    std::vector<std::string_view> fields;
+    splitFields(text, fields);
     if (fields.size() != 3) {
         return false;
     }
     bool used[3] = {false, false, false};
     for (int i = 0; i < 3; ++i) {
-        std::string axis = fields[i];
+        std::string_view axis = fields[i];
         mapping.sign[i] = 1.0;
         if (!axis.empty() && (axis[0] == '-' || axis[0] == '+')) {
             mapping.sign[i] = axis[0] == '-' ? -1.0 : 1.0;
-            axis.erase(0, 1);
+            axis.remove_prefix(1);
         }
-        if (axis.size() != 1 || axis[0] < 'x' || axis[0] > 'z' || used[axis[0] - 'x']) {
+        const char name = axis.size() == 1 ? static_cast<char>(axis[0] | 0x20) : '\0';
+        if (name < 'x' || name > 'z' || used[name - 'x']) {
             return false;
         }
-        mapping.axis[i] = axis[0] - 'x';
+        mapping.axis[i] = name - 'x';
         used[mapping.axis[i]] = true;
+    }
+    return true;
+}
+
+double playingTime_s(const std::vector<RecordedSample>& samples) {
+    if (samples.size() < 2) {
+        return samples.empty() ? 0.0 : samples.back().time_s;
+    }
+    std::vector<double> steps;
+    steps.reserve(samples.size() - 1);
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        steps.push_back(samples[i].time_s - samples[i - 1].time_s);
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    return samples.back().time_s + steps[steps.size() / 2];
+}
+
+bool parseRecording(std::istream& in, const AxisMapping& mapping,
+                    std::vector<RecordedSample>& samples, std::string& error) {
+    LineReader lines(in);
+    std::string_view line;
+    const LineReader::Result first = lines.next(line);
+    if (readFailure(first, 1, error)) {
+        return false;
+    }
+    if (first == LineReader::kEnd) {
+        error = "the file is empty";
+        return false;
+    }
+    std::vector<std::string_view> fields;
+    splitFields(line, fields);
+    Header header;
+    if (!readHeader(fields, header, error)) {
+        return false;
+    }
+
+    samples.clear();
+    RowReader rows(header, mapping);
+    long row = 2;
+    for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
+        if (readFailure(result, row, error)) {
+            return false;
+        }
+        if (trimmed(line).empty()) {
+            continue;
+        }
+        splitFields(line, fields);
+        if (!rows.read(row, fields, samples, error)) {
+            return false;
+        }
+    }
+    if (samples.empty()) {
+        error = "the file holds no samples";
+        return false;
+    }
+    rows.chooseClock(samples);
+    const double playing_s = playingTime_s(samples);
+    if (playing_s != 0.0 && !(playing_s >= kShortestPlay_s && playing_s <= kLongestPlay_s)) {
+        char span[32];
+        std::snprintf(span, sizeof span, "%g", playing_s);
+        error = std::string("the rows span ") + span +
+                " s; a replay plays from 1 ns to 1e9 s (are the time units right?)";
+        return false;
     }
     return true;
 }
 
 bool readRecording(const std::string& path, const AxisMapping& mapping,
                    std::vector<RecordedSample>& samples, std::string& error) {
+    error = notAFile(path);
+    if (!error.empty()) {
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;
     }
-    std::string line;
-    if (!std::getline(file, line)) {
-        error = file.bad() ? std::string("cannot read it: ") + std::strerror(errno)
-                           : std::string("the file is empty");
-        return false;
-    }
-    auto endOfLine = [](std::string& text) {
-        if (!text.empty() && text.back() == '\r') {
-            text.pop_back();
-        }
-    };
-    endOfLine(line);
-    Column columns[kQuantities];
-    if (!readHeader(line, columns, error)) {
-        return false;
-    }
-
-    samples.clear();
-    double first_s = 0.0;
-    for (long row = 2; std::getline(file, line); ++row) {
-        endOfLine(line);
-        if (trimmed(line).empty()) {
-            continue;
-        }
-        const std::vector<std::string> fields = fieldsOf(line);
-        double values[kQuantities] = {};
-        for (int q = 0; q < kQuantities; ++q) {
-            const Column& column = columns[q];
-            if (column.index < 0) {
-                continue;
-            }
-            const std::string where = "row " + std::to_string(row) + ": ";
-            if (static_cast<std::size_t>(column.index) >= fields.size()) {
-                error = where + "no value for " + kQuantityNames[q] + " (column " +
-                        std::to_string(column.index + 1) + ")";
-                return false;
-            }
-            // A probe row without a runtime timestamp says "nan" there.
-            const bool nanAllowed = q == kTime && columns[kElapsed].index >= 0;
-            if (!parseNumber(fields[column.index], nanAllowed, values[q])) {
-                error = where + "malformed number \"" + fields[column.index] + "\" for " +
-                        kQuantityNames[q] + " (column " + std::to_string(column.index + 1) + ")";
-                return false;
-            }
-            values[q] *= column.scale;
-        }
-        const double time_s = std::isnan(values[kTime]) ? values[kElapsed] : values[kTime];
-        if (samples.empty()) {
-            first_s = time_s;
-        } else if (time_s - first_s < samples.back().time_s) {
-            error = "row " + std::to_string(row) + ": time goes backwards";
-            return false;
-        }
-        RecordedSample sample = {time_s - first_s, {}, {}};
-        for (int i = 0; i < 3; ++i) {
-            const int source = mapping.axis[i];
-            sample.gyroscope_rad_s[i] =
-                static_cast<float>(mapping.sign[i] * values[kGyroX + source]);
-            sample.accelerometer_m_s2[i] = static_cast<float>(
-                mapping.accelerometerSign * mapping.sign[i] * values[kAccelX + source]);
-        }
-        samples.push_back(sample);
-    }
-    if (file.bad()) {
-        error = std::string("cannot read it: ") + std::strerror(errno);
-        return false;
-    }
-    if (samples.empty()) {
-        error = "the file holds no samples";
-        return false;
-    }
-    return true;
+    return parseRecording(file, mapping, samples, error);
 }
 
 }  // namespace runtime

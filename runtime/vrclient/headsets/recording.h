@@ -4,6 +4,7 @@
 #ifndef TAMBERLANE_RUNTIME_HEADSETS_RECORDING_H
 #define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_H
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,18 @@ struct AxisMapping {
 // "x,z,-y": a permutation of x, y and z, each with an optional sign.
 bool parseAxes(const std::string& text, AxisMapping& mapping);
 
-// Reads a whole recording. On failure returns false with `error` saying
-// which row (the header is row 1) and what is wrong.
+// Reads a whole recording from a regular file. On failure returns false
+// with `error` saying which row (the header is row 1) and what is wrong.
 bool readRecording(const std::string& path, const AxisMapping& mapping,
                    std::vector<RecordedSample>& samples, std::string& error);
+
+// The same from a stream that holds a recording's text.
+bool parseRecording(std::istream& in, const AxisMapping& mapping,
+                    std::vector<RecordedSample>& samples, std::string& error);
+
+// How long a recording plays: its last row lasts one typical (median)
+// step, and a loop starts again after it.
+double playingTime_s(const std::vector<RecordedSample>& samples);
 
 }  // namespace runtime
 

@@ -11,6 +11,9 @@ namespace runtime {
 namespace {
 
 const char kReplayName[] = "tamberlane_replay";
+// A session clock beyond some 300 years is held there: even the shortest
+// recording a replay takes (1 ns) then loops fewer times than 64 bits count.
+constexpr double kLatest_s = 1e10;
 
 // What a step replay moves on after: the request that reads the last part
 // of a sample in the chain the library walks for these sources.
@@ -31,26 +34,12 @@ Advance advanceFor(const Sources& sources) {
     return Advance::kRawUniversePose;
 }
 
-double medianStep(const std::vector<RecordedSample>& samples) {
-    if (samples.size() < 2) {
-        return 0.0;
-    }
-    std::vector<double> steps;
-    steps.reserve(samples.size() - 1);
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        steps.push_back(samples[i].time_s - samples[i - 1].time_s);
-    }
-    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    return steps[steps.size() / 2];
-}
-
 class ReplayedHeadset : public Headset {
 public:
     void load(std::vector<RecordedSample> samples, const ReplaySettings& settings) {
         samples_ = std::move(samples);
         settings_ = settings;
-        // The last row lasts one typical step; a loop starts again after it.
-        duration_s_ = samples_.back().time_s + medianStep(samples_);
+        duration_s_ = playingTime_s(samples_);
     }
 
     int32_t open() override {
@@ -149,13 +138,19 @@ private:
         if (settings_.stepwise) {
             return row_ < samples_.size() ? &samples_[row_] : nullptr;
         }
+        // Clamped so that a clock set to anything (a test's, NaN) still
+        // names a row, and so that the loop count fits its integer.
         double elapsed_s = clock_.elapsed_s();
-        if (elapsed_s < 0.0) {
+        if (!(elapsed_s >= 0.0)) {
             elapsed_s = 0.0;
         }
+        elapsed_s = std::min(elapsed_s, kLatest_s);
         if (settings_.loop && duration_s_ > 0.0) {
-            cycle_ = static_cast<uint64_t>(elapsed_s / duration_s_);
-            elapsed_s -= static_cast<double>(cycle_) * duration_s_;
+            // fmod is exact and never negative here, so the row found is
+            // always one of the recording's; the cycle count agrees with it.
+            const double intoCycle_s = std::fmod(elapsed_s, duration_s_);
+            cycle_ = static_cast<uint64_t>(std::round((elapsed_s - intoCycle_s) / duration_s_));
+            elapsed_s = intoCycle_s;
         } else if (!settings_.loop && elapsed_s > duration_s_) {
             return nullptr;
         }

@@ -2,7 +2,6 @@
 
 #include <tamberlane_runtime.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "headsets/replayed.h"
 #include "headsets/simulated.h"
 #include "headsets/sources.h"
+#include "message_text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -39,9 +39,15 @@ std::string chosenVariant;
 // runtime's copy would miss what the host set after it started.
 std::string setting(const char* name) {
 #if defined(_WIN32)
-    char value[4096];
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+    // Asked for its size first: a setting is never dropped for its length.
+    std::string value(GetEnvironmentVariableA(name, nullptr, 0), '\0');
+    if (value.empty()) {
+        return value;
+    }
+    const DWORD length =
+        GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
 #else
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -84,8 +90,7 @@ bool parseChoice(const std::string& text, Choice& choice) {
 }
 
 int32_t refuse(const std::string& why) {
-    std::fprintf(stderr, "tamberlane runtime: %s\n", why.c_str());
-    std::fflush(stderr);
+    sayOnStandardError("tamberlane runtime: " + why);
     return kInitHmdNotFound;
 }
 
@@ -93,24 +98,25 @@ int32_t chooseReplay(const Choice& choice) {
     AxisMapping mapping;
     const std::string axes = setting(kAxesSetting);
     if (!axes.empty() && !parseAxes(axes, mapping)) {
-        return refuse(std::string(kAxesSetting) + "=\"" + axes +
-                      "\" is no axis mapping; give one of x, y, z for each head axis, with an "
+        return refuse(std::string(kAxesSetting) + "=" + quoted(axes) +
+                      " is no axis mapping; give one of x, y, z for each head axis, with an "
                       "optional sign, such as x,z,-y");
     }
     const std::string sign = setting(kAccelerometerSignSetting);
     if (sign == "-1") {
         mapping.accelerometerSign = -1.0;
     } else if (!sign.empty() && sign != "1") {
-        return refuse(std::string(kAccelerometerSignSetting) + "=\"" + sign + "\" must be 1 or -1");
+        return refuse(std::string(kAccelerometerSignSetting) + "=" + quoted(sign) +
+                      " must be 1 or -1");
     }
     const std::string loop = setting(kLoopSetting);
     if (!loop.empty() && loop != "0" && loop != "1") {
-        return refuse(std::string(kLoopSetting) + "=\"" + loop + "\" must be 0 or 1");
+        return refuse(std::string(kLoopSetting) + "=" + quoted(loop) + " must be 0 or 1");
     }
     std::vector<RecordedSample> samples;
     std::string error;
     if (!readRecording(choice.path, mapping, samples, error)) {
-        return refuse("cannot replay \"" + choice.path + "\": " + error);
+        return refuse("cannot replay " + quotedPath(choice.path) + ": " + error);
     }
     const ReplaySettings settings = {choice.stepwise, loop == "1", choice.sources};
     useHeadset(replayedHeadset(std::move(samples), settings));
@@ -150,8 +156,8 @@ int32_t openSession() {
         const std::string variant = variantChosen ? chosenVariant : setting(kVariantSetting);
         Choice choice;
         if (!parseChoice(variant, choice)) {
-            return refuse("unknown " + std::string(kVariantSetting) + " \"" + variant +
-                          "\"; known: " + variantNames());
+            return refuse("unknown " + std::string(kVariantSetting) + " " + quoted(variant) +
+                          "; known: " + variantNames());
         }
         if (!choice.replay) {
             useHeadset(simulatedHeadset(*choice.sources));
