@@ -62,8 +62,8 @@ const char kProbeHeader[] =
 
 TEST_F(Replay, ALineTooLongIsRefusedByItsRow) {
     const std::string path = file("long-line.csv");
-    writeFile(path, kProbeHeader + std::string("0,0,1,2,3,4,5,6,true\n") +
-                        std::string(70000, '1') + "\n");
+    writeFile(path, kProbeHeader + std::string("0,0,1,2,3,4,5,6,true\n") + std::string(70000, '1') +
+                        "\n");
     EXPECT_EQ(refusal("replay-step:" + path),
               replayRefused(path,
                             "row 3: longer than 65536 bytes; a recording's rows are short lines "
@@ -75,10 +75,10 @@ TEST_F(Replay, ABadValueIsQuotedShortWithItsControlBytesEscaped) {
     const std::string field = std::string("\x1B[31m") + '\0' + std::string(60000, 'x');
     const std::string path = file("control-bytes.csv");
     writeFile(path, kProbeHeader + ("0,0," + field + ",2,3,4,5,6,true\n"));
-    EXPECT_EQ(refusal("replay-step:" + path),
-              replayRefused(path, "row 2: malformed number \"\\x1B[31m\\x00" +
-                                      std::string(34, 'x') +
-                                      "\"... (60006 bytes) for gyroscope x (column 3)"));
+    EXPECT_EQ(
+        refusal("replay-step:" + path),
+        replayRefused(path, "row 2: malformed number \"\\x1B[31m\\x00" + std::string(34, 'x') +
+                                "\"... (60006 bytes) for gyroscope x (column 3)"));
 
     setEnvironment("TAMBERLANE_SIMULATED_HEADSET", "\x1B[2J" + std::string(1000, 'v'));
     const std::string said = refusalOfTheSetting();

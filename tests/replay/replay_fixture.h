@@ -61,7 +61,6 @@ private:
     }
 
 protected:
-
     Row complete(bool expected = true) {
         Row r = {};
         EXPECT_EQ(plugin.GetCompleteIMUSampleData(&r.t, &r.g[0], &r.g[1], &r.g[2], &r.a[0], &r.a[1],

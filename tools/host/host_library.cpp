@@ -1,5 +1,7 @@
 #include "host_library.h"
 
+#include <cstdlib>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -79,6 +81,17 @@ const char* pluginFileName() {
     return "tamberlane.dll";
 }
 
+std::string environmentVariable(const char* name) {
+    std::string value(GetEnvironmentVariableA(name, nullptr, 0), '\0');
+    if (value.empty()) {
+        return value;
+    }
+    const DWORD length =
+        GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
+}
+
 void* openLibrary(const std::string& path) {
     HMODULE library =
         LoadLibraryExA(withFolder(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -117,6 +130,11 @@ std::string executableFolder() {
 
 const char* pluginFileName() {
     return "libtamberlane.so";
+}
+
+std::string environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
 void* openLibrary(const std::string& path) {

@@ -37,6 +37,11 @@ inline std::string pluginBesideExecutable() {
     return executableFolder() + pluginFileName();
 }
 
+// A variable of the process's environment as the system holds it (on
+// Windows the C runtime's copy misses what was set after the process
+// started), of any length; "" when it is not set.
+std::string environmentVariable(const char* name);
+
 // On Windows the library's own imports (openvr_api.dll) are looked up in
 // its folder, as for a plug-in kept in a folder of its own. A path without
 // a folder means a file in the current folder, not a search of the

@@ -1,11 +1,8 @@
 #include "probe.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -13,6 +10,8 @@
 #include "data_output.h"
 #include "init_failure.h"
 #include "live_view.h"
+#include "output_clash.h"
+#include "output_file.h"
 #include "quality.h"
 #include "sample_writer.h"
 #include "svg_plot.h"
@@ -67,51 +66,6 @@ Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libr
     return status;
 }
 
-// A file the probe writes besides its stream, opened before sampling so
-// that a path that cannot be written is known at once.
-class OutputFile {
-public:
-    OutputFile(const std::string& path, const char* what) : path_(path), what_(what) {
-        if (!path.empty()) {
-            errno = 0;
-            file_.open(path, std::ios::binary | std::ios::trunc);
-            reason_ = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        }
-    }
-
-    bool wanted() const { return !path_.empty(); }
-    std::ostream& stream() { return file_; }
-
-    // False, with the reason on `err`, when the file could not be opened or
-    // written.
-    bool check(std::ostream& err) {
-        if (!wanted() || file_) {
-            return true;
-        }
-        err << "tamberlane-probe: cannot write the " << what_ << " to " << path_ << ": " << reason_
-            << "\n";
-        return false;
-    }
-
-    bool close(std::ostream& err) {
-        if (!wanted()) {
-            return true;
-        }
-        errno = 0;
-        file_.close();
-        if (!file_ && errno != 0) {
-            reason_ = std::strerror(errno);
-        }
-        return check(err);
-    }
-
-private:
-    std::string path_;
-    const char* what_;
-    std::ofstream file_;
-    std::string reason_;
-};
-
 // Swallows what a recording has no room for: the CSV status and summary.
 class Discard : public std::streambuf {
 protected:
@@ -123,6 +77,11 @@ protected:
 int runProbe(const Options& options, const std::string& libraryPath,
              const tamberlane_host::PluginApi& api, std::ostream& out, std::ostream& err,
              const volatile std::sig_atomic_t& stop) {
+    const std::string clash = outputClash(options, libraryPath);
+    if (!clash.empty()) {
+        err << "tamberlane-probe: " << clash << "\n";
+        return kOutputNotWritable;
+    }
     OutputFile plot(options.plotPath, "plot");
     OutputFile recording(options.recordPath, "recording");
     if (!plot.check(err) || !recording.check(err)) {
@@ -210,8 +169,8 @@ int runProbe(const Options& options, const std::string& libraryPath,
     if (plotting) {
         plot.stream() << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver);
     }
-    const bool plotWritten = plot.close(err);
-    const bool recordingWritten = recording.close(err);
+    const bool plotWritten = plot.complete(err);
+    const bool recordingWritten = recording.complete(err);
     return plotWritten && recordingWritten ? kSuccess : kOutputNotWritable;
 }
 
