@@ -172,8 +172,8 @@ private:
 
     // A sensor value in rad/s or m/s^2, within what the float the runtime
     // serves can hold; smaller than a float's least value it plays as 0.
-    bool sensorValue(Quantity quantity, const std::vector<std::string_view>& fields,
-                     double& value, std::string& error) const {
+    bool sensorValue(Quantity quantity, const std::vector<std::string_view>& fields, double& value,
+                     std::string& error) const {
         if (!number(quantity, fields, false, value, error)) {
             return false;
         }
@@ -188,16 +188,15 @@ private:
 
     // The row's runtime timestamp, and the probe's elapsed time where the
     // recording has it: a probe row leaves a timestamp it never got empty.
-    bool times(const std::vector<std::string_view>& fields, double& time_s,
-               std::string& error) {
+    bool times(const std::vector<std::string_view>& fields, double& time_s, std::string& error) {
         const bool probeRecording = header_.columns[kElapsed].index >= 0;
         double value = 0.0;
         if (!number(kTime, fields, probeRecording, value, error)) {
             return false;
         }
         if (!std::isnan(value)) {
-            if (!timestamps_.next(field(kTime, fields), header_.columns[kTime].timeExponent,
-                                  where_, time_s, error)) {
+            if (!timestamps_.next(field(kTime, fields), header_.columns[kTime].timeExponent, where_,
+                                  time_s, error)) {
                 return false;
             }
         } else {

@@ -91,8 +91,8 @@ bool applyUnit(Quantity quantity, std::string_view unit, Column& column) {
         column.timeExponent = time != nullptr ? time->exponent : 0;
         return time != nullptr;
     }
-    const Unit* found = quantity < kAccelX ? findUnit(kRateUnits, unit)
-                                           : findUnit(kAccelerationUnits, unit);
+    const Unit* found =
+        quantity < kAccelX ? findUnit(kRateUnits, unit) : findUnit(kAccelerationUnits, unit);
     column.scale = found != nullptr ? found->scale : 1.0;
     return found != nullptr;
 }
@@ -104,7 +104,8 @@ bool readHeader(const std::vector<std::string_view>& fields, Header& header, std
     header.fields = fields.size();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string field = lowered(fields[i]);
-        const std::string column = "column " + std::to_string(i + 1) + " (" + quoted(fields[i]) + ")";
+        const std::string column =
+            "column " + std::to_string(i + 1) + " (" + quoted(fields[i]) + ")";
         Quantity quantity;
         Column found;
         found.index = static_cast<int>(i);
