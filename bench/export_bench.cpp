@@ -18,6 +18,7 @@
 #include "host_library.h"
 #include "imu/raw_imu_data.h"
 #include "project_runtime.h"
+#include "recording_load.h"
 
 namespace {
 
@@ -241,6 +242,9 @@ public:
             }
             const std::string name = run.benchmark_name();
             const bool isDirect = name.rfind("direct/", 0) == 0;
+            if (!isDirect && name.rfind("export/", 0) != 0) {
+                continue;
+            }
             Row& row = rows[name.substr(name.find('/') + 1)];
             const double ns = run.GetAdjustedRealTime();
             (isDirect ? row.directNs : row.exportNs) = ns;
@@ -288,6 +292,8 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("export/InitializePlugin + ShutdownPlugin", lifecycle, true);
     benchmark::RegisterBenchmark("direct/InitializePlugin + ShutdownPlugin", lifecycle, false);
+
+    bench::registerRecordingLoad(runtime, plugin);
 
     benchmark::Initialize(&argc, argv);
     TableReporter reporter;

@@ -3,6 +3,7 @@
 #define TAMBERLANE_RUNTIME_INTERFACES_H
 
 #include <cstdint>
+#include <cstring>
 
 namespace runtime {
 
@@ -14,7 +15,9 @@ constexpr const char* kGyroscopeBufferPath = "/dev/imu/hmd";
 constexpr const char* kAccelerometerBufferPath = "/dev/imu/hmd/accel";
 
 // Whether `version`, which may be null, names the interface `name`.
-bool isVersion(const char* version, const char* name);
+inline bool isVersion(const char* version, const char* name) {
+    return version != nullptr && std::strcmp(version, name) == 0;
+}
 
 // The object served under `version`, or null for a version this runtime
 // does not know.

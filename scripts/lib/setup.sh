@@ -12,6 +12,10 @@ WINDOWS_TOOLS=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine
     /usr/lib/wine/wine64:wine64)
 CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format tmux:tmux
     /usr/share/i18n/locales/de_DE:locales)
+# libFuzzer's runtime is a package of its own, which clang does not pull in
+# without its recommendations.
+FUZZ_TOOLS=(clang++:clang
+    /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a:libclang-rt-14-dev)
 
 # ensure_tools TOOL:PACKAGE...: checks for the tools themselves, not for a
 # package database. What is missing is installed with apt-get on a

@@ -46,19 +46,24 @@ std::string notAFile(const std::string& path) {
     }
 }
 
+// "row 5: ", the start of every message about a row.
+std::string where(long row) {
+    return "row " + std::to_string(row) + ": ";
+}
+
 // One clock's times, row by row: each exactly as written and relative to
 // the first, so that a recording of epoch times keeps its steps to the
 // last digit written.
 class TimeColumn {
 public:
     // The row's time in seconds since the first row; false with `error`.
-    bool next(std::string_view field, int unitExponent, const std::string& where,
-              double& relative_s, std::string& error) {
+    bool next(std::string_view field, int unitExponent, long row, double& relative_s,
+              std::string& error) {
         Decimal exact = exactDecimal(field);
         exact.exponent += unitExponent;
         double seconds = 0.0;
         if (!toDouble(exact, 0, seconds)) {
-            error = where + "time " + quoted(field) + " out of range";
+            error = where(row) + "time " + quoted(field) + " out of range";
             return false;
         }
         if (!seen_) {
@@ -66,7 +71,7 @@ public:
             first_ = exact;
             first_s_ = seconds;
         } else if (later(previous_, previous_s_, exact, seconds)) {
-            error = where + "time goes backwards";
+            error = where(row) + "time goes backwards";
             return false;
         }
         previous_ = exact;
@@ -75,7 +80,7 @@ public:
         const bool exactly = exactDifference(exact, first_, difference);
         if (exactly ? !toDouble(difference, 0, relative_s)
                     : !std::isfinite(relative_s = seconds - first_s_)) {
-            error = where + "time out of range: too far from the first row's";
+            error = where(row) + "time out of range: too far from the first row's";
             return false;
         }
         return true;
@@ -106,9 +111,9 @@ public:
     // Appends the row's sample; false with `error`.
     bool read(long row, const std::vector<std::string_view>& fields,
               std::vector<RecordedSample>& samples, std::string& error) {
-        where_ = "row " + std::to_string(row) + ": ";
+        row_ = row;
         if (fields.size() != header_.fields) {
-            error = where_ + std::to_string(fields.size()) + " fields, but the header has " +
+            error = where(row_) + std::to_string(fields.size()) + " fields, but the header has " +
                     std::to_string(header_.fields);
             return false;
         }
@@ -161,12 +166,13 @@ private:
             case NumberError::kNone:
                 return true;
             case NumberError::kMalformed:
-                error = where_ + "malformed number " + quoted(text) + " for " + columnOf(quantity);
+                error =
+                    where(row_) + "malformed number " + quoted(text) + " for " + columnOf(quantity);
                 return false;
             case NumberError::kOutOfRange:
                 break;
         }
-        error = where_ + "number " + quoted(text) + " out of range for " + columnOf(quantity);
+        error = where(row_) + "number " + quoted(text) + " out of range for " + columnOf(quantity);
         return false;
     }
 
@@ -179,8 +185,8 @@ private:
         }
         value *= header_.columns[quantity].scale;
         if (std::fabs(value) > FLT_MAX) {
-            error = where_ + "number " + quoted(field(quantity, fields)) + " out of range for " +
-                    columnOf(quantity) + ": beyond what a float holds";
+            error = where(row_) + "number " + quoted(field(quantity, fields)) +
+                    " out of range for " + columnOf(quantity) + ": beyond what a float holds";
             return false;
         }
         return true;
@@ -195,7 +201,7 @@ private:
             return false;
         }
         if (!std::isnan(value)) {
-            if (!timestamps_.next(field(kTime, fields), header_.columns[kTime].timeExponent, where_,
+            if (!timestamps_.next(field(kTime, fields), header_.columns[kTime].timeExponent, row_,
                                   time_s, error)) {
                 return false;
             }
@@ -206,7 +212,7 @@ private:
             double elapsed_s = 0.0;
             if (!number(kElapsed, fields, false, value, error) ||
                 !elapsed_.next(field(kElapsed, fields), header_.columns[kElapsed].timeExponent,
-                               where_, elapsed_s, error)) {
+                               row_, elapsed_s, error)) {
                 return false;
             }
             elapsed_s_.push_back(elapsed_s);
@@ -216,7 +222,7 @@ private:
 
     const Header& header_;
     const AxisMapping& mapping_;
-    std::string where_;
+    long row_ = 0;
     TimeColumn timestamps_;
     TimeColumn elapsed_;
     bool rowsWithoutTimestamp_ = false;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
 #include <system_error>
 
 namespace runtime {
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kBufferBytes = kChunkBytes + kMaxLineBytes;
 // Digits a time keeps exactly: far beyond what a double holds, and few
 // enough that two aligned times still add up within 128 bits.
 constexpr int kExactDigits = 36;
@@ -38,13 +38,14 @@ bool shifted(Digits& digits, int times) {
 
 }  // namespace
 
-LineReader::LineReader(std::istream& in) : in_(in), buffer_(kChunkBytes + kMaxLineBytes) {}
+// Left uninitialised: only what was read is ever looked at.
+LineReader::LineReader(std::istream& in) : in_(in), buffer_(new char[kBufferBytes]) {}
 
 bool LineReader::fill() {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
-    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+    in_.read(buffer_.get() + end_, static_cast<std::streamsize>(kBufferBytes - end_));
     const std::size_t read = static_cast<std::size_t>(in_.gcount());
     end_ += read;
     return read > 0;
@@ -54,13 +55,13 @@ LineReader::Result LineReader::next(std::string_view& line) {
     if (atStart_) {
         atStart_ = false;
         fill();
-        if (end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
+        if (end_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0) {
             begin_ = 3;
         }
     }
     std::size_t searched = 0;  // bytes after begin_ known to hold no LF
     while (true) {
-        const char* start = buffer_.data() + begin_;
+        const char* start = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
         const void* lf = std::memchr(start + searched, '\n', available - searched);
         std::size_t length = available;
@@ -205,18 +206,18 @@ bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference) {
 }
 
 bool toDouble(const Decimal& value, int scaleExponent, double& result) {
+    // Digits, then "e" and the exponent: 39 + 1 + 12 characters at most.
     char text[64];
-    char* end = text + sizeof text;
-    char* digit = end;
+    char* digit = text + 40;
     Digits rest = value.digits;
     do {
         *--digit = static_cast<char>('0' + static_cast<int>(rest % 10));
         rest /= 10;
     } while (rest != 0);
-    std::string number(digit, end);
-    number += 'e' + std::to_string(value.exponent + scaleExponent);
-    const std::from_chars_result parsed =
-        std::from_chars(number.data(), number.data() + number.size(), result);
+    char* end = text + 40;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, value.exponent + scaleExponent).ptr;
+    const std::from_chars_result parsed = std::from_chars(digit, end, result);
     if (parsed.ec != std::errc()) {
         return false;
     }

@@ -4,6 +4,7 @@
 #define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_TEXT_H
 
 #include <istream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,7 @@ private:
     bool fill();
 
     std::istream& in_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // room for a chunk after a partial line
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool atStart_ = true;

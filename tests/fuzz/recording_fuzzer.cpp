@@ -1,0 +1,83 @@
+// libFuzzer over the recording reader and the replayed headset: every input
+// is a recording's text. What the reader accepts is played, in real time
+// under a manual clock set to awkward times and one sample per request
+// past its end, looping or not, through each request the library makes.
+#include <tamberlane_runtime.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headsets/recording.h"
+#include "headsets/replayed.h"
+#include "headsets/sources.h"
+
+namespace {
+
+const char* const kVariants[] = {"full", "no-raw-imu", "io-buffers", "disconnected",
+                                 "pose-invalid"};
+
+// Every request the library's source chains make of a headset.
+void askEverything(runtime::Headset& headset) {
+    runtime::PoseRecord pose;
+    headset.pose(runtime::kRawUniverse, pose);
+    headset.pose(1, pose);
+    headset.connected();
+    float values[3];
+    headset.rawVector(TAMBERLANE_RUNTIME_GYROSCOPE, values);
+    headset.rawVector(TAMBERLANE_RUNTIME_ACCELEROMETER, values);
+    double timestamp_s = 0.0;
+    headset.rawTimestamp(timestamp_s);
+    for (const char* path : {"/dev/imu/hmd", "/dev/imu/hmd/accel"}) {
+        uint64_t handle = 0;
+        if (headset.openBuffer(path, 1, runtime::kImuRecordSize, handle) == 0) {
+            runtime::ReadAnswer answer;
+            headset.readBuffer(handle, answer);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    std::vector<runtime::RecordedSample> samples;
+    std::string error;
+    if (!runtime::parseRecording(text, runtime::AxisMapping{}, samples, error)) {
+        return 0;
+    }
+    // The settings come from the input's size, so that seeds stay plain
+    // recordings.
+    const char* variant = kVariants[(size / 4) % (sizeof kVariants / sizeof kVariants[0])];
+    const runtime::ReplaySettings settings = {(size & 1) != 0, (size & 2) != 0,
+                                              runtime::findSources(variant, variant + std::strlen(variant))};
+    const std::size_t rows = samples.size();
+    const double playing_s = runtime::playingTime_s(samples);
+    runtime::Headset& headset = runtime::replayedHeadset(std::move(samples), settings);
+    TamberlaneRuntime_SetManualClock(true, 0.0);
+    headset.open();
+    const double times[] = {0.0,
+                            playing_s * 0.5,
+                            playing_s,
+                            std::nextafter(playing_s, 0.0),
+                            playing_s * 3.0 + 1e-9,
+                            31590.3,
+                            1e300,
+                            -1.0,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()};
+    for (double t : times) {
+        TamberlaneRuntime_SetManualClock(true, t);
+        askEverything(headset);
+    }
+    TamberlaneRuntime_SetManualClock(false, 0.0);
+    for (std::size_t i = 0; i < rows * 2 + 2 && i < 4096; ++i) {
+        askEverything(headset);
+    }
+    return 0;
+}
