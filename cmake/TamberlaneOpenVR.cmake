@@ -2,8 +2,12 @@
 # By default the project's own declarations (openvr/) and its stand-in
 # openvr_api (runtime/openvr_api); with TAMBERLANE_OPENVR_SDK_DIR, the
 # official SDK's header and prebuilt library, copied next to the binaries.
+# Tamberlane::openvr_headers: the header alone, for a module that finds
+# openvr_api itself when it runs.
 add_library(tamberlane_openvr INTERFACE)
 add_library(Tamberlane::openvr ALIAS tamberlane_openvr)
+add_library(tamberlane_openvr_headers INTERFACE)
+add_library(Tamberlane::openvr_headers ALIAS tamberlane_openvr_headers)
 
 if(TAMBERLANE_OPENVR_SDK_DIR)
     set(sdk ${TAMBERLANE_OPENVR_SDK_DIR})
@@ -29,13 +33,13 @@ if(TAMBERLANE_OPENVR_SDK_DIR)
     else()
         set_target_properties(openvr_api PROPERTIES IMPORTED_NO_SONAME ON)
     endif()
-    target_include_directories(tamberlane_openvr SYSTEM INTERFACE ${sdk}/headers)
+    target_include_directories(tamberlane_openvr_headers SYSTEM INTERFACE ${sdk}/headers)
     # Hosts of the build find it beside the library, as they find the stand-in.
     file(COPY ${runtime_library} DESTINATION ${TAMBERLANE_OUTPUT_DIR})
     set(TAMBERLANE_USES_OFFICIAL_SDK ON)
 else()
-    target_include_directories(tamberlane_openvr INTERFACE
+    target_include_directories(tamberlane_openvr_headers INTERFACE
         $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/openvr>)
     set(TAMBERLANE_USES_OFFICIAL_SDK OFF)
 endif()
-target_link_libraries(tamberlane_openvr INTERFACE openvr_api)
+target_link_libraries(tamberlane_openvr INTERFACE tamberlane_openvr_headers openvr_api)

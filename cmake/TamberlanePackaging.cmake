@@ -22,7 +22,8 @@ install(FILES ${CMAKE_BINARY_DIR}/TamberlaneConfig.cmake
         DESTINATION ${package_dir})
 
 if(WIN32)
-    install(FILES ${CMAKE_BINARY_DIR}/lib/tamberlane.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/src/tamberlane.def ${TAMBERLANE_MSVC_IMPORT_LIBRARY}
+            DESTINATION ${CMAKE_INSTALL_LIBDIR})
     # The archive's top folder holds what a host ships; its own README says
     # how to check a headset with the probe.
     install(TARGETS tamberlane-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

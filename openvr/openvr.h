@@ -8,7 +8,12 @@
 
 #include <cstdint>
 
-#if defined(_WIN32)
+// OPENVR_BUILD_STATIC, as with the official header, declares the entry
+// points for a module that provides them itself instead of importing them.
+#if defined(OPENVR_BUILD_STATIC)
+#define TAMBERLANE_OPENVR_IMPORT extern "C"
+#define TAMBERLANE_OPENVR_CALL
+#elif defined(_WIN32)
 #define TAMBERLANE_OPENVR_IMPORT extern "C" __declspec(dllimport)
 #define TAMBERLANE_OPENVR_CALL __cdecl
 #else
@@ -68,6 +73,7 @@ enum EVRInitError : int32_t {
     VRInitError_Init_InstallationNotFound = 100,
     VRInitError_Init_InstallationCorrupt = 101,
     VRInitError_Init_VRClientDLLNotFound = 102,
+    VRInitError_Init_FileNotFound = 103,
     VRInitError_Init_FactoryNotFound = 104,
     VRInitError_Init_InterfaceNotFound = 105,
     VRInitError_Init_HmdNotFound = 108,

@@ -9,7 +9,7 @@ BUILD_TOOLS=(cmake:cmake ninja:ninja-build make:make g++:g++
     /usr/src/googletest/CMakeLists.txt:googletest)
 BINDING_TOOLS=(mcs:mono-mcs mono:mono-runtime python3:python3 pkg-config:pkg-config)
 WINDOWS_TOOLS=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine
-    /usr/lib/wine/wine64:wine64)
+    /usr/lib/wine/wine64:wine64 llvm-dlltool:llvm lld-link:lld clang:clang)
 CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format tmux:tmux
     /usr/share/i18n/locales/de_DE:locales)
 # libFuzzer's runtime is a package of its own, which clang does not pull in

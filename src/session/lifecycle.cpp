@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imu/raw_imu_data.h"
+#include "session/openvr_api_module.h"
 #include "session/plugin_state.h"
 #include "session/runtime_operations.h"
 
@@ -67,6 +68,13 @@ using tamberlane::pluginState;
 extern "C" TAMBERLANE_API bool TAMBERLANE_CALL InitializePlugin(void) {
     if (pluginState.initialized) {
         return true;
+    }
+
+    // A missing openvr_api is a runtime that cannot be reached, reported as
+    // VR_Init would report a file it cannot find.
+    if (!tamberlane::openVrApiFound()) {
+        tamberlane::reportInitFailure(vr::VRInitError_Init_FileNotFound);
+        return false;
     }
 
     vr::EVRInitError initError = vr::VRInitError_None;

@@ -1,6 +1,6 @@
 // The library file exports the eleven functions under their plain names and
-// nothing else, and on Windows needs nothing beside it but openvr_api.dll
-// and system DLLs.
+// nothing else, and on Windows imports only system DLLs: it finds
+// openvr_api.dll itself when a session opens.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -32,13 +32,12 @@ bool isSystemDll(const std::string& name) {
     return kSystem.count(name) != 0 || name.rfind("api-ms-win-", 0) == 0;
 }
 
-TEST(LibraryFile, ImportsOnlyOpenVrApiAndSystemDlls) {
+TEST(LibraryFile, ImportsOnlySystemDlls) {
     const BinaryTables tables = readBinaryTables(pluginPath());
     ASSERT_TRUE(tables.readable) << tables.problem;
-    EXPECT_EQ(tables.imports.count("openvr_api.dll"), 1u);
+    EXPECT_FALSE(tables.imports.empty());
     for (const std::string& name : tables.imports) {
-        EXPECT_TRUE(name == "openvr_api.dll" || isSystemDll(name))
-            << "tamberlane.dll needs " << name << " beside it";
+        EXPECT_TRUE(isSystemDll(name)) << "tamberlane.dll needs " << name << " beside it";
     }
 }
 #endif

@@ -6,6 +6,7 @@
 # are; for Windows it cross-builds the consumer and runs it under Wine.
 #   -DBUILD=dir -DSOURCE=dir -DWORK=dir -DBIN=dir [-DTOOLCHAIN=file]
 #   [-DEMULATOR=wine] [-DGENERATOR=Ninja]
+#   [-DCLANG=clang -DLLD_LINK=lld-link -DDLLTOOL=llvm-dlltool]  for Windows
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 0)
@@ -67,6 +68,31 @@ if(TOOLCHAIN)
     endforeach()
     run(${EMULATOR} ${WORK}/build/consumer.exe)
     expect_consumer_output("the consumer under Wine" "${output}")
+
+    # Each toolchain's import library. No MSVC runs here, so which one the
+    # package hands which consumer is checked by reading its files: the
+    # exported target names mingw's, and MSVC-style consumers are given
+    # tamberlane.lib.
+    file(GLOB targets ${prefix}/lib/cmake/Tamberlane/TamberlaneTargets-*.cmake)
+    file(READ "${targets}" exported)
+    file(READ ${prefix}/lib/cmake/Tamberlane/TamberlaneConfig.cmake config)
+    if(NOT exported MATCHES "/lib/libtamberlane.dll.a\""
+       OR NOT config MATCHES "FRONTEND_VARIANT STREQUAL \"MSVC\".*/tamberlane.lib\"")
+        message(FATAL_ERROR "the package does not give each toolchain its import library:\n"
+                            "${exported}\n${config}")
+    endif()
+    # An MSVC-target consumer linked by lld-link against tamberlane.lib.
+    file(WRITE ${WORK}/kernel32.def "LIBRARY kernel32.dll\nEXPORTS\nGetStdHandle\nWriteFile\nExitProcess\n")
+    run(${DLLTOOL} -m i386:x86-64 -d ${WORK}/kernel32.def -l ${WORK}/kernel32.lib)
+    run(${CLANG} --target=x86_64-pc-windows-msvc -O1 -Wall -Werror -I${prefix}/include
+        -c ${SOURCE}/tests/package/msvc_consumer.c -o ${WORK}/msvc_consumer.obj)
+    run(${LLD_LINK} /nologo /nodefaultlib /entry:consumerEntry /subsystem:console
+        /out:${WORK}/msvc-consumer.exe ${WORK}/msvc_consumer.obj ${prefix}/lib/tamberlane.lib
+        ${WORK}/kernel32.lib)
+    run(${EMULATOR} ${WORK}/msvc-consumer.exe)
+    if(NOT output STREQUAL "Opened: yes\nDriver: tamberlane_simulator\nGyroscope: yes\n")
+        message(FATAL_ERROR "unexpected output of the MSVC-target consumer:\n${output}")
+    endif()
     return()
 endif()
 

@@ -8,12 +8,16 @@
 #   [-DNO_RUNTIME=1]  none of the three variables set: openvr_api looks for
 #     the per-user path registry
 #   [-DLONELY_LIBRARY=file -DWORK=folder]  copies the library alone into a
-#     fresh folder under WORK and loads it from there
+#     fresh folder WORK and loads it from there, with a copy of the probe
+#     started there too, so that no openvr_api is beside either
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
 if(LONELY_LIBRARY)
     file(REMOVE_RECURSE "${WORK}")
-    file(COPY "${LONELY_LIBRARY}" DESTINATION "${WORK}")
+    file(COPY "${LONELY_LIBRARY}" "${PROBE}" DESTINATION "${WORK}")
     get_filename_component(name "${LONELY_LIBRARY}" NAME)
+    get_filename_component(probe_name "${PROBE}" NAME)
+    set(PROBE "${WORK}/${probe_name}")
+    set(WORKDIR "${WORK}")
     set(lonely "${WORK}/${name}")
     if(EMULATOR)
         string(REPLACE "/" "\\" lonely "Z:${lonely}")

@@ -42,7 +42,8 @@ const Explanation kExplanations[] = {
     {102, "VRInitError_Init_VRClientDLLNotFound",
      "the runtime module (vrclient) is missing or cannot be loaded; check VR_OVERRIDE or "
      "reinstall SteamVR"},
-    {103, "VRInitError_Init_FileNotFound", "a file the runtime needs is missing"},
+    {103, "VRInitError_Init_FileNotFound",
+     "openvr_api was not found, or a file the runtime needs is missing"},
     {104, "VRInitError_Init_FactoryNotFound",
      "the runtime module has no VRClientCoreFactory export; it is not an OpenVR runtime"},
     {105, "VRInitError_Init_InterfaceNotFound",

@@ -7,6 +7,7 @@
 
 #include "data_output.h"
 #include "host_library.h"
+#include "openvr_api_hint.h"
 #include "probe.h"
 #include "probe_options.h"
 #include "terminal.h"
@@ -56,13 +57,14 @@ int main(int argc, char** argv) {
         options.library.empty() ? tamberlane_host::pluginBesideExecutable() : options.library;
     void* library = tamberlane_host::openLibrary(path);
     if (library == nullptr) {
-        std::cerr << "tamberlane-probe: cannot load the library " << path << ": "
-                  << tamberlane_host::lastLoadError() << "\n";
+        const std::string reason = tamberlane_host::lastLoadError();
+        std::cerr << "tamberlane-probe: cannot load the library " << path << ": " << reason << "\n"
+                  << probe::loadErrorHint(path, reason);
 #if defined(_WIN32)
         if (tamberlane_host::lastLoadErrorCode() == kModuleNotFound) {
-            std::cerr << "tamberlane-probe: the file is missing, or one it needs is: "
-                         "tamberlane.dll needs openvr_api.dll (from the OpenVR SDK's bin\\win64) "
-                         "beside it or on the search path\n";
+            std::cerr << "tamberlane-probe: the file is missing, or a system DLL it needs is; "
+                         "tamberlane.dll needs no other DLL to load (it looks for openvr_api.dll "
+                         "when a session opens)\n";
         }
 #endif
         return probe::kLibraryNotLoadable;

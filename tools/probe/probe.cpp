@@ -10,6 +10,7 @@
 #include "data_output.h"
 #include "init_failure.h"
 #include "live_view.h"
+#include "openvr_api_hint.h"
 #include "output_clash.h"
 #include "output_file.h"
 #include "quality.h"
@@ -20,6 +21,10 @@ namespace probe {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// VRInitError_Init_FileNotFound, which the library also reports when it
+// finds no openvr_api.
+constexpr long kOpenVrApiNotFound = 103;
 
 // Closes the session however the probe leaves: normal end, Ctrl-C or an
 // exception from the output streams.
@@ -96,6 +101,9 @@ int runProbe(const Options& options, const std::string& libraryPath,
         if (initErrorIn(said, code)) {
             err << "tamberlane-probe: InitializePlugin failed with " << explainInitError(code)
                 << " (the library's line above: \"Failed to initialize OpenVR: " << code << "\")\n";
+            if (code == kOpenVrApiNotFound) {
+                err << openVrApiBesideLibrary(libraryPath);
+            }
         } else {
             err << "tamberlane-probe: InitializePlugin failed; the library's reason is on "
                    "standard error above\n";

@@ -1,0 +1,21 @@
+// Where openvr_api goes, for the probe's hints: beside the library, as the
+// OpenVR SDK's bin/linux64/libopenvr_api.so or bin\win64\openvr_api.dll.
+#ifndef TAMBERLANE_PROBE_OPENVR_API_HINT_H
+#define TAMBERLANE_PROBE_OPENVR_API_HINT_H
+
+#include <string>
+
+namespace probe {
+
+// Whether the library's folder holds openvr_api, said in one line that
+// ends in a newline: what is missing and where to put it, or, when it is
+// there, that the code came from the runtime itself.
+std::string openVrApiBesideLibrary(const std::string& libraryPath);
+
+// For a load error that names openvr_api: one line, with its newline,
+// saying where to put it; "" for any other error.
+std::string loadErrorHint(const std::string& libraryPath, const std::string& loadError);
+
+}  // namespace probe
+
+#endif
