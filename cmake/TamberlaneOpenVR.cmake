@@ -36,6 +36,16 @@ if(TAMBERLANE_OPENVR_SDK_DIR)
     target_include_directories(tamberlane_openvr_headers SYSTEM INTERFACE ${sdk}/headers)
     # Hosts of the build find it beside the library, as they find the stand-in.
     file(COPY ${runtime_library} DESTINATION ${TAMBERLANE_OUTPUT_DIR})
+    set(TAMBERLANE_OPENVR_API_FILE ${runtime_library})
+    # The SDK's version, as its header states it, for the packages' notes.
+    file(STRINGS ${sdk}/headers/openvr.h version_lines
+         REGEX "k_nSteamVRVersion(Major|Minor|Build) = [0-9]+")
+    set(TAMBERLANE_OPENVR_SDK_VERSION "")
+    foreach(line IN LISTS version_lines)
+        string(REGEX REPLACE ".*= ([0-9]+).*" "\\1" number "${line}")
+        list(APPEND TAMBERLANE_OPENVR_SDK_VERSION ${number})
+    endforeach()
+    list(JOIN TAMBERLANE_OPENVR_SDK_VERSION "." TAMBERLANE_OPENVR_SDK_VERSION)
     set(TAMBERLANE_USES_OFFICIAL_SDK ON)
 else()
     target_include_directories(tamberlane_openvr_headers INTERFACE

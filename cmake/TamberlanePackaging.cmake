@@ -1,14 +1,37 @@
 # `cmake --install` lays out the header, the library (with its import
-# library and .def on Windows), a CMake package, the bindings and, on Linux,
-# a pkg-config file. On Windows, `cpack` turns the same layout, the probe,
-# the documents and a simulator folder into the release ZIP.
+# libraries and .def on Windows), the probe, a CMake package, the bindings,
+# on Linux a pkg-config file, and, in a build against the OpenVR SDK, the
+# official openvr_api beside the library with its licence. `cpack` turns
+# the same layout, the documents and a simulator folder into the release
+# archive: a ZIP on Windows, a .tar.gz on Linux.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+
+if(WIN32)
+    set(library_dir ${CMAKE_INSTALL_BINDIR})
+    set(documents_dir .)
+    set(OPENVR_API_FILE openvr_api.dll)
+    set(OPENVR_API_SDK_FOLDER bin/win64)
+    set(TAMBERLANE_FILE tamberlane.dll)
+    set(OPENVR_API_LOOKUP "tamberlane.dll looks for it when a session opens: the openvr_api.dll
+the process has already loaded (a host or another plug-in that ships one),
+else the one beside tamberlane.dll, else one on the system's search path.
+Without one, InitializePlugin fails with \"Failed to initialize OpenVR: 103\".")
+else()
+    set(library_dir ${CMAKE_INSTALL_LIBDIR})
+    set(documents_dir ${CMAKE_INSTALL_DOCDIR})
+    set(OPENVR_API_FILE libopenvr_api.so)
+    set(OPENVR_API_SDK_FOLDER bin/linux64)
+    set(TAMBERLANE_FILE libtamberlane.so)
+    set(OPENVR_API_LOOKUP "libtamberlane.so is linked against it and finds it beside itself (its
+run path is $ORIGIN), whichever way the host loads it.")
+endif()
 
 install(TARGETS tamberlane EXPORT TamberlaneTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS tamberlane-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/tamberlane.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tamberlane)
@@ -21,41 +44,31 @@ install(FILES ${CMAKE_BINARY_DIR}/TamberlaneConfig.cmake
               ${CMAKE_BINARY_DIR}/TamberlaneConfigVersion.cmake
         DESTINATION ${package_dir})
 
+# A user of a package built against the SDK unpacks it, starts SteamVR and
+# runs the probe: the official openvr_api lies beside the library.
+if(TAMBERLANE_USES_OFFICIAL_SDK)
+    install(FILES ${TAMBERLANE_OPENVR_API_FILE} DESTINATION ${library_dir})
+    install(FILES ${TAMBERLANE_OPENVR_SDK_DIR}/LICENSE DESTINATION ${documents_dir}
+            RENAME OPENVR_API-LICENSE.txt)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/release/OPENVR_API-included.txt.in
+                   ${CMAKE_BINARY_DIR}/OPENVR_API.txt @ONLY)
+else()
+    configure_file(${PROJECT_SOURCE_DIR}/docs/release/OPENVR_API-missing.txt.in
+                   ${CMAKE_BINARY_DIR}/OPENVR_API.txt @ONLY)
+endif()
+
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/src/tamberlane.def ${TAMBERLANE_MSVC_IMPORT_LIBRARY}
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    # The archive's top folder holds what a host ships; its own README says
-    # how to check a headset with the probe.
-    install(TARGETS tamberlane-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${PROJECT_SOURCE_DIR}/docs/release/README.md DESTINATION .)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION docs)
-    set(documents_dir .)
-    # simulator/: a self-contained test set-up to try it all without a
-    # headset, never to be shipped: the stand-in openvr_api (or the one the
-    # build used) and the simulated runtime live only here.
-    set(simulator simulator)
-    install(TARGETS tamberlane RUNTIME DESTINATION ${simulator}
-            ARCHIVE DESTINATION ${simulator}/lib EXCLUDE_FROM_ALL)
-    install(TARGETS tamberlane-probe RUNTIME DESTINATION ${simulator})
-    install(TARGETS tamberlane_runtime LIBRARY DESTINATION ${simulator}/runtime/bin
-            RUNTIME DESTINATION ${simulator}/runtime/bin)
-    if(TAMBERLANE_USES_OFFICIAL_SDK)
-        install(FILES ${TAMBERLANE_OUTPUT_DIR}/openvr_api.dll DESTINATION ${simulator})
-    else()
-        install(TARGETS openvr_api RUNTIME DESTINATION ${simulator}
-                ARCHIVE DESTINATION ${simulator}/lib EXCLUDE_FROM_ALL)
-    endif()
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.cmd
-                  ${PROJECT_SOURCE_DIR}/docs/release/simulator/README.txt
-            DESTINATION ${simulator})
 else()
     configure_file(${CMAKE_CURRENT_LIST_DIR}/tamberlane.pc.in ${CMAKE_BINARY_DIR}/tamberlane.pc
                    @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/tamberlane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-    set(documents_dir ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${documents_dir})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/OPENVR_API.txt
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/OPENVR_API.txt
         DESTINATION ${documents_dir})
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/Tamberlane.cs
               ${PROJECT_SOURCE_DIR}/bindings/csharp/Example.cs
@@ -64,15 +77,53 @@ install(FILES ${PROJECT_SOURCE_DIR}/bindings/python/tamberlane.py
               ${PROJECT_SOURCE_DIR}/bindings/python/example.py
         DESTINATION ${documents_dir}/bindings/python)
 
+# simulator/: a self-contained test set-up to try it all without a
+# headset, never to be shipped: the stand-in openvr_api (or the one the
+# build used) and the simulated runtime live only here. Only the archive
+# holds it; `cmake --install` leaves it out.
+set(simulator simulator)
+set(simulator_component COMPONENT Simulator EXCLUDE_FROM_ALL)
+install(TARGETS tamberlane tamberlane-probe RUNTIME DESTINATION ${simulator}
+        LIBRARY DESTINATION ${simulator} ${simulator_component})
+if(WIN32)
+    set(runtime_dir ${simulator}/runtime/bin)
+else()
+    set(runtime_dir ${simulator}/runtime/bin/linux64)
+endif()
+install(TARGETS tamberlane_runtime LIBRARY DESTINATION ${runtime_dir}
+        RUNTIME DESTINATION ${runtime_dir} ${simulator_component})
+if(TAMBERLANE_USES_OFFICIAL_SDK)
+    install(FILES ${TAMBERLANE_OPENVR_API_FILE} DESTINATION ${simulator} ${simulator_component})
+else()
+    install(TARGETS openvr_api RUNTIME DESTINATION ${simulator} LIBRARY DESTINATION ${simulator}
+            ${simulator_component})
+endif()
+if(WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.cmd
+                  ${PROJECT_SOURCE_DIR}/docs/release/simulator/README.txt
+            DESTINATION ${simulator} ${simulator_component})
+else()
+    install(PROGRAMS ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.sh
+            DESTINATION ${simulator} ${simulator_component})
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/README-linux.txt
+            DESTINATION ${simulator} RENAME README.txt ${simulator_component})
+endif()
+
 set(CPACK_PACKAGE_NAME Tamberlane)
 set(CPACK_PACKAGE_VENDOR "The Tamberlane developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_GENERATOR ZIP)
+# One archive of both components, under one top folder.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified Simulator)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 if(WIN32)
+    set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME tamberlane-${PROJECT_VERSION}-win64)
 else()
+    set(CPACK_GENERATOR TGZ)
     set(CPACK_PACKAGE_FILE_NAME tamberlane-${PROJECT_VERSION}-linux64)
 endif()
 include(CPack)

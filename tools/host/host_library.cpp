@@ -1,6 +1,7 @@
 #include "host_library.h"
 
 #include <cstdlib>
+#include <fstream>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -66,6 +67,12 @@ std::string resolvePluginApi(void* library, PluginApi& api) {
     TAMBERLANE_RESOLVE(GetTrackingState);
 #undef TAMBERLANE_RESOLVE
     return missing;
+}
+
+std::string installedPlugin() {
+    const std::string beside = pluginBesideExecutable();
+    const std::string inLib = executableFolder() + "../lib/" + pluginFileName();
+    return !std::ifstream(beside).good() && std::ifstream(inLib).good() ? inLib : beside;
 }
 
 #if defined(_WIN32)

@@ -37,6 +37,11 @@ inline std::string pluginBesideExecutable() {
     return executableFolder() + pluginFileName();
 }
 
+// Where a host program of the project looks by default: beside its
+// executable, else, in an installed tree whose programs are in bin/ and
+// whose libraries are in lib/, in ../lib. The first when neither exists.
+std::string installedPlugin();
+
 // A variable of the process's environment as the system holds it (on
 // Windows the C runtime's copy misses what was set after the process
 // started), of any length; "" when it is not set.

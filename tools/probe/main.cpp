@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     // runtime would then leave its start-up pool behind for a leak checker
     // to report.
     const std::string path =
-        options.library.empty() ? tamberlane_host::pluginBesideExecutable() : options.library;
+        options.library.empty() ? tamberlane_host::installedPlugin() : options.library;
     void* library = tamberlane_host::openLibrary(path);
     if (library == nullptr) {
         const std::string reason = tamberlane_host::lastLoadError();

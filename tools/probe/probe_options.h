@@ -9,7 +9,7 @@ namespace probe {
 enum class Format { Table, Csv, Json };
 
 struct Options {
-    std::string library;  // empty: the library next to the probe
+    std::string library;  // empty: the library next to the probe, or in ../lib
     double rate_hz = 100.0;
     long count = 100;
     Format format = Format::Table;
