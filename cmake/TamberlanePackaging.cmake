@@ -7,6 +7,9 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# What only the release archive holds; `cmake --install` leaves it out.
+set(archive_only COMPONENT ArchiveOnly EXCLUDE_FROM_ALL)
+
 if(WIN32)
     set(library_dir ${CMAKE_INSTALL_BINDIR})
     set(documents_dir .)
@@ -17,6 +20,14 @@ if(WIN32)
 the process has already loaded (a host or another plug-in that ships one),
 else the one beside tamberlane.dll, else one on the system's search path.
 Without one, InitializePlugin fails with \"Failed to initialize OpenVR: 103\".")
+    set(RELEASE_PLATFORM "Windows x64")
+    set(RELEASE_PROBE bin/tamberlane-probe.exe)
+    set(RELEASE_PROBE_COMMAND "bin\\tamberlane-probe.exe")
+    set(RELEASE_SIMULATOR_COMMAND "simulator\\run-simulated-probe.cmd")
+    set(RELEASE_LINK_ROWS "\
+| `lib/tamberlane.lib` | the import library for Microsoft's link.exe, lld-link and clang-cl |
+| `lib/libtamberlane.dll.a` | the import library for mingw-w64 (GCC or clang) |
+| `lib/tamberlane.def` | the export list |")
 else()
     set(library_dir ${CMAKE_INSTALL_LIBDIR})
     set(documents_dir ${CMAKE_INSTALL_DOCDIR})
@@ -25,6 +36,19 @@ else()
     set(TAMBERLANE_FILE libtamberlane.so)
     set(OPENVR_API_LOOKUP "libtamberlane.so is linked against it and finds it beside itself (its
 run path is $ORIGIN), whichever way the host loads it.")
+    set(RELEASE_PLATFORM "Linux x86-64")
+    set(RELEASE_PROBE bin/tamberlane-probe)
+    set(RELEASE_PROBE_COMMAND bin/tamberlane-probe)
+    set(RELEASE_SIMULATOR_COMMAND simulator/run-simulated-probe.sh)
+    set(RELEASE_LINK_ROWS "| `lib/pkgconfig/tamberlane.pc` | the pkg-config file |")
+endif()
+set(RELEASE_LIBRARY ${library_dir}/${TAMBERLANE_FILE})
+if(documents_dir STREQUAL ".")
+    set(RELEASE_DOCS "")
+    set(RELEASE_GUIDE docs/README.md)
+else()
+    set(RELEASE_DOCS ${documents_dir}/)
+    set(RELEASE_GUIDE ${documents_dir}/README.md)
 endif()
 
 install(TARGETS tamberlane EXPORT TamberlaneTargets
@@ -52,21 +76,38 @@ if(TAMBERLANE_USES_OFFICIAL_SDK)
             RENAME OPENVR_API-LICENSE.txt)
     configure_file(${PROJECT_SOURCE_DIR}/docs/release/OPENVR_API-included.txt.in
                    ${CMAKE_BINARY_DIR}/OPENVR_API.txt @ONLY)
+    set(RELEASE_OPENVR_API "The `${OPENVR_API_FILE}` beside `${TAMBERLANE_FILE}` is the official one, from \
+OpenVR SDK ${TAMBERLANE_OPENVR_SDK_VERSION}: ship it with your host, beside the library. \
+`${RELEASE_DOCS}OPENVR_API.txt` says more.")
+    set(RELEASE_CHECK_STEPS "1. Start SteamVR with the headset connected.
+2. In a terminal, run `${RELEASE_PROBE_COMMAND}`.")
 else()
     configure_file(${PROJECT_SOURCE_DIR}/docs/release/OPENVR_API-missing.txt.in
                    ${CMAKE_BINARY_DIR}/OPENVR_API.txt @ONLY)
+    set(RELEASE_OPENVR_API "There is no `${OPENVR_API_FILE}` beside `${TAMBERLANE_FILE}`: take the official \
+one from the OpenVR SDK (`${OPENVR_API_SDK_FOLDER}/${OPENVR_API_FILE}`) and put it beside \
+`${TAMBERLANE_FILE}`. `${RELEASE_DOCS}OPENVR_API.txt` says more.")
+    set(RELEASE_CHECK_STEPS "1. Copy `${OPENVR_API_FILE}` from the OpenVR SDK's `${OPENVR_API_SDK_FOLDER}` into `${library_dir}/`.
+2. Start SteamVR with the headset connected.
+3. In a terminal, run `${RELEASE_PROBE_COMMAND}`.")
 endif()
+configure_file(${PROJECT_SOURCE_DIR}/docs/release/README.md.in ${CMAKE_BINARY_DIR}/README-release.md
+               @ONLY)
 
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/src/tamberlane.def ${TAMBERLANE_MSVC_IMPORT_LIBRARY}
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/release/README.md DESTINATION .)
+    install(FILES ${CMAKE_BINARY_DIR}/README-release.md DESTINATION . RENAME README.md)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION docs)
 else()
     configure_file(${CMAKE_CURRENT_LIST_DIR}/tamberlane.pc.in ${CMAKE_BINARY_DIR}/tamberlane.pc
                    @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/tamberlane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${documents_dir})
+    # A prefix such as /usr/local has no place for a front page; the
+    # archive's top folder has.
+    install(FILES ${CMAKE_BINARY_DIR}/README-release.md DESTINATION . RENAME README.md
+            ${archive_only})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/OPENVR_API.txt
         DESTINATION ${documents_dir})
@@ -80,33 +121,32 @@ install(FILES ${PROJECT_SOURCE_DIR}/bindings/python/tamberlane.py
 # simulator/: a self-contained test set-up to try it all without a
 # headset, never to be shipped: the stand-in openvr_api (or the one the
 # build used) and the simulated runtime live only here. Only the archive
-# holds it; `cmake --install` leaves it out.
+# holds it.
 set(simulator simulator)
-set(simulator_component COMPONENT Simulator EXCLUDE_FROM_ALL)
-install(TARGETS tamberlane tamberlane-probe RUNTIME DESTINATION ${simulator}
-        LIBRARY DESTINATION ${simulator} ${simulator_component})
+install(TARGETS tamberlane tamberlane-probe RUNTIME DESTINATION ${simulator} ${archive_only}
+        LIBRARY DESTINATION ${simulator} ${archive_only})
 if(WIN32)
     set(runtime_dir ${simulator}/runtime/bin)
 else()
     set(runtime_dir ${simulator}/runtime/bin/linux64)
 endif()
-install(TARGETS tamberlane_runtime LIBRARY DESTINATION ${runtime_dir}
-        RUNTIME DESTINATION ${runtime_dir} ${simulator_component})
+install(TARGETS tamberlane_runtime LIBRARY DESTINATION ${runtime_dir} ${archive_only}
+        RUNTIME DESTINATION ${runtime_dir} ${archive_only})
 if(TAMBERLANE_USES_OFFICIAL_SDK)
-    install(FILES ${TAMBERLANE_OPENVR_API_FILE} DESTINATION ${simulator} ${simulator_component})
+    install(FILES ${TAMBERLANE_OPENVR_API_FILE} DESTINATION ${simulator} ${archive_only})
 else()
-    install(TARGETS openvr_api RUNTIME DESTINATION ${simulator} LIBRARY DESTINATION ${simulator}
-            ${simulator_component})
+    install(TARGETS openvr_api RUNTIME DESTINATION ${simulator} ${archive_only}
+            LIBRARY DESTINATION ${simulator} ${archive_only})
 endif()
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.cmd
                   ${PROJECT_SOURCE_DIR}/docs/release/simulator/README.txt
-            DESTINATION ${simulator} ${simulator_component})
+            DESTINATION ${simulator} ${archive_only})
 else()
     install(PROGRAMS ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.sh
-            DESTINATION ${simulator} ${simulator_component})
+            DESTINATION ${simulator} ${archive_only})
     install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/README-linux.txt
-            DESTINATION ${simulator} RENAME README.txt ${simulator_component})
+            DESTINATION ${simulator} RENAME README.txt ${archive_only})
 endif()
 
 set(CPACK_PACKAGE_NAME Tamberlane)
@@ -116,7 +156,7 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # One archive of both components, under one top folder.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified Simulator)
+set(CPACK_COMPONENTS_ALL Unspecified ArchiveOnly)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 if(WIN32)

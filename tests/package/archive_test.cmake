@@ -40,7 +40,7 @@ else()
     set(runtime_module vrclient.so)
 endif()
 list(APPEND entries include/tamberlane.h lib/cmake/Tamberlane/TamberlaneConfig.cmake
-     ${documents}LICENSE ${documents}OPENVR_API.txt ${documents}bindings/csharp/Tamberlane.cs
+     README.md ${documents}LICENSE ${documents}OPENVR_API.txt ${documents}bindings/csharp/Tamberlane.cs
      ${documents}bindings/csharp/Example.cs ${documents}bindings/python/tamberlane.py
      ${documents}bindings/python/example.py simulator/README.txt)
 if(SDK_DIR)

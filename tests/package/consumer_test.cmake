@@ -5,7 +5,7 @@
 # substituted, and checks that the README shows the example's files as they
 # are; for Windows it cross-builds the consumer and runs it under Wine.
 #   -DBUILD=dir -DSOURCE=dir -DWORK=dir -DBIN=dir [-DTOOLCHAIN=file]
-#   [-DEMULATOR=wine] [-DGENERATOR=Ninja]
+#   [-DEMULATOR=wine] [-DGENERATOR=Ninja] [-DSDK_DIR=folder]
 #   [-DCLANG=clang -DLLD_LINK=lld-link -DDLLTOOL=llvm-dlltool]  for Windows
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -44,9 +44,21 @@ file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 if(TOOLCHAIN)
-    file(COPY ${BIN}/openvr_api.dll DESTINATION ${prefix}/bin)
+    set(openvr_api bin/openvr_api.dll)
 else()
-    file(COPY ${BIN}/libopenvr_api.so DESTINATION ${prefix}/lib)
+    set(openvr_api lib/libopenvr_api.so)
+endif()
+# A build against the SDK installs its openvr_api; otherwise the user puts
+# one there. The test set-up of the archive's simulator/ never installs.
+if(SDK_DIR AND NOT EXISTS ${prefix}/${openvr_api})
+    message(FATAL_ERROR "the install of a build against the SDK lacks ${openvr_api}")
+endif()
+get_filename_component(openvr_api_name ${openvr_api} NAME)
+get_filename_component(library_dir ${openvr_api} DIRECTORY)
+file(COPY ${BIN}/${openvr_api_name} DESTINATION ${prefix}/${library_dir})
+file(GLOB_RECURSE test_set_up ${prefix}/simulator/* ${prefix}/*vrclient*)
+if(test_set_up)
+    message(FATAL_ERROR "cmake --install installed the archive's test set-up: ${test_set_up}")
 endif()
 
 set(ENV{TAMBERLANE_SIMULATED_HEADSET} full)
