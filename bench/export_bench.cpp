@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <raw_imu_data.h>
 #include "allocation_counter.h"
 #include "host_library.h"
-#include "imu/raw_imu_data.h"
 #include "project_runtime.h"
 #include "recording_load.h"
 

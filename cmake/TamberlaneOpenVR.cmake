@@ -53,3 +53,10 @@ else()
     set(TAMBERLANE_USES_OFFICIAL_SDK OFF)
 endif()
 target_link_libraries(tamberlane_openvr INTERFACE tamberlane_openvr_headers openvr_api)
+
+# The one interface the library speaks that no OpenVR header declares: the
+# raw IMU interface, in a folder of its own, so that putting it on an
+# include path never shadows the SDK's openvr.h.
+add_library(tamberlane_openvr_extension INTERFACE)
+target_include_directories(tamberlane_openvr_extension INTERFACE
+    ${CMAKE_CURRENT_SOURCE_DIR}/openvr_extension)

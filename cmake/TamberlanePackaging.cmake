@@ -125,11 +125,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/bindings/python/tamberlane.py
 set(simulator simulator)
 install(TARGETS tamberlane tamberlane-probe RUNTIME DESTINATION ${simulator} ${archive_only}
         LIBRARY DESTINATION ${simulator} ${archive_only})
-if(WIN32)
-    set(runtime_dir ${simulator}/runtime/bin)
-else()
-    set(runtime_dir ${simulator}/runtime/bin/linux64)
-endif()
+tamberlane_runtime_module_location(${simulator}/runtime runtime_dir runtime_module_name)
 install(TARGETS tamberlane_runtime LIBRARY DESTINATION ${runtime_dir} ${archive_only}
         RUNTIME DESTINATION ${runtime_dir} ${archive_only})
 if(TAMBERLANE_USES_OFFICIAL_SDK)

@@ -3,8 +3,8 @@
 // its outputs, with zeros when nothing delivered.
 #include <tamberlane.h>
 
+#include <raw_imu_data.h>
 #include "imu/imu_record.h"
-#include "imu/raw_imu_data.h"
 #include "session/plugin_state.h"
 #include "session/runtime_operations.h"
 

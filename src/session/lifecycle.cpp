@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "imu/raw_imu_data.h"
+#include <raw_imu_data.h>
 #include "session/openvr_api_module.h"
 #include "session/plugin_state.h"
 #include "session/runtime_operations.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "binary_tables.h"
-#include "platform.h"
+#include "host_library.h"
 
 namespace testhost {
 namespace {
@@ -20,7 +20,7 @@ const std::set<std::string> kExports = {
 };
 
 TEST(LibraryFile, ExportsExactlyTheElevenPlainNames) {
-    const BinaryTables tables = readBinaryTables(pluginPath());
+    const BinaryTables tables = readBinaryTables(tamberlane_host::pluginBesideExecutable());
     ASSERT_TRUE(tables.readable) << tables.problem;
     EXPECT_EQ(tables.exports, kExports);
 }
@@ -33,7 +33,7 @@ bool isSystemDll(const std::string& name) {
 }
 
 TEST(LibraryFile, ImportsOnlySystemDlls) {
-    const BinaryTables tables = readBinaryTables(pluginPath());
+    const BinaryTables tables = readBinaryTables(tamberlane_host::pluginBesideExecutable());
     ASSERT_TRUE(tables.readable) << tables.problem;
     EXPECT_FALSE(tables.imports.empty());
     for (const std::string& name : tables.imports) {

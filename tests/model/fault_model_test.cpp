@@ -147,7 +147,7 @@ std::string runOnce(uint64_t seed) {
     model::Scenario scenario = model::randomScenario(random);
     apply(scenario);
     model::LibraryModel expected(scenario);
-    Plugin plugin = loadPlugin(pluginPath());
+    Plugin plugin = loadPlugin(tamberlane_host::pluginBesideExecutable());
     if (plugin.library == nullptr) {
         return "cannot load the library";
     }

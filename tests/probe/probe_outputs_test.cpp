@@ -34,7 +34,7 @@ class ProbeOutputs : public PluginTest {
 protected:
     void TearDown() override {
         PluginTest::TearDown();
-        unsetEnvironment("TAMBERLANE_SIMULATED_HEADSET");
+        tamberlane_host::unsetEnvironment("TAMBERLANE_SIMULATED_HEADSET");
     }
 
     int run(const std::string& record, const std::string& plot,
@@ -49,7 +49,9 @@ protected:
         return probe::runProbe(options, library, plugin, out, err, stop);
     }
 
-    static std::string file(const std::string& name) { return executableFolder() + name; }
+    static std::string file(const std::string& name) {
+        return tamberlane_host::executableFolder() + name;
+    }
 
     std::ostringstream out;
     std::ostringstream err;
@@ -60,14 +62,15 @@ TEST_F(ProbeOutputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingStarts) {
     const std::string recording = file("precious-recording.csv");
     const std::string kept = "Time (s),Gyro X (rad/s)\n0,1\n";
     writeFile(recording, kept);
-    const std::string library = pluginPath();
+    const std::string library = tamberlane_host::pluginBesideExecutable();
     const std::string libraryBytes = contentOf(library);
     const std::string fresh = file("not-yet-there.csv");
     std::remove(fresh.c_str());
-    const std::string sameFolder =
-        executableFolder() + "../" +
-        executableFolder().substr(
-            executableFolder().find_last_of("/\\", executableFolder().size() - 2) + 1);
+    const std::string sameFolder = tamberlane_host::executableFolder() + "../" +
+                                   tamberlane_host::executableFolder().substr(
+                                       tamberlane_host::executableFolder().find_last_of(
+                                           "/\\", tamberlane_host::executableFolder().size() - 2) +
+                                       1);
     struct Clash {
         std::string record, plot, refusal;
     } clashes[] = {
@@ -78,7 +81,7 @@ TEST_F(ProbeOutputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingStarts) {
         {fresh, sameFolder + "not-yet-there.csv",
          "--plot " + sameFolder + "not-yet-there.csv is the --record file"},
     };
-    setEnvironment("TAMBERLANE_SIMULATED_HEADSET", "replay-step:" + recording);
+    tamberlane_host::setEnvironment("TAMBERLANE_SIMULATED_HEADSET", "replay-step:" + recording);
     for (const Clash& clash : clashes) {
         err.str("");
         EXPECT_EQ(run(clash.record, clash.plot, library), probe::kOutputNotWritable);

@@ -320,7 +320,7 @@ TEST_F(Probe, PlotIsWellFormedSvgWithTheSixSeries) {
     scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(1, 2, 3), delivers(-1, -2, -3)});
     scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0, -9.8f, 0), delivers(1, -9, 1)});
     rt().setName(std::string("<b>&co") + '\0');
-    const std::string path = executableFolder() + "probe-plot.svg";
+    const std::string path = tamberlane_host::executableFolder() + "probe-plot.svg";
     ASSERT_EQ(run(probe::Format::Csv, 5, path), probe::kSuccess);
 
     std::ifstream file(path, std::ios::binary);
@@ -345,7 +345,7 @@ TEST_F(Probe, PlotIsWellFormedSvgWithTheSixSeries) {
 }
 
 TEST_F(Probe, UnwritableOutputFilesAreFoundBeforeTheSessionOpens) {
-    const std::string path = executableFolder() + "no-such-folder/out";
+    const std::string path = tamberlane_host::executableFolder() + "no-such-folder/out";
     EXPECT_EQ(run(probe::Format::Csv, 1, path), probe::kOutputNotWritable);
     EXPECT_EQ(err.str(), "tamberlane-probe: cannot write the plot to " + path +
                              ": No such file or directory\n");

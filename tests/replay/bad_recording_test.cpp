@@ -80,7 +80,8 @@ TEST_F(Replay, ABadValueIsQuotedShortWithItsControlBytesEscaped) {
         replayRefused(path, "row 2: malformed number \"\\x1B[31m\\x00" + std::string(34, 'x') +
                                 "\"... (60006 bytes) for gyroscope x (column 3)"));
 
-    setEnvironment("TAMBERLANE_SIMULATED_HEADSET", "\x1B[2J" + std::string(1000, 'v'));
+    tamberlane_host::setEnvironment("TAMBERLANE_SIMULATED_HEADSET",
+                                    "\x1B[2J" + std::string(1000, 'v'));
     const std::string said = refusalOfTheSetting();
     EXPECT_EQ(said.rfind("tamberlane runtime: unknown TAMBERLANE_SIMULATED_HEADSET \"\\x1B[2J" +
                              std::string(36, 'v') + "\"... (1004 bytes); known: full, ",
@@ -94,7 +95,8 @@ TEST_F(Replay, OnlyARegularFileIsReadNeverAFolderAPipeOrADevice) {
         std::string path;
         const char* reason;
     };
-    std::vector<NotAFile> cases = {{executableFolder(), "it is a folder, not a file"}};
+    std::vector<NotAFile> cases = {
+        {tamberlane_host::executableFolder(), "it is a folder, not a file"}};
 #if !defined(_WIN32)
     // A pipe with no writer would block the open for ever, and /dev/zero
     // would fill memory.
@@ -116,7 +118,7 @@ TEST_F(Replay, ASettingOfAnyLengthIsReadNeverDropped) {
     // Past 4,096 characters a fixed buffer would lose the setting, and the
     // synthetic motion would play instead of the replay asked for.
     const std::string path = file(std::string(5000, 'r') + ".csv");
-    setEnvironment("TAMBERLANE_SIMULATED_HEADSET", "replay-step:" + path);
+    tamberlane_host::setEnvironment("TAMBERLANE_SIMULATED_HEADSET", "replay-step:" + path);
     const std::string said = refusalOfTheSetting();
     EXPECT_EQ(said.rfind("tamberlane runtime: cannot replay \"" + path + "\": cannot open it: ", 0),
               0u)

@@ -33,12 +33,14 @@ protected:
         rt().SetManualClock(false, 0.0);
         for (const char* name : {"TAMBERLANE_REPLAY_LOOP", "TAMBERLANE_REPLAY_AXES",
                                  "TAMBERLANE_REPLAY_ACCEL_SIGN", "TAMBERLANE_SIMULATED_HEADSET"}) {
-            unsetEnvironment(name);
+            tamberlane_host::unsetEnvironment(name);
         }
         runtime().Reset();
     }
 
-    static std::string file(const std::string& name) { return executableFolder() + name; }
+    static std::string file(const std::string& name) {
+        return tamberlane_host::executableFolder() + name;
+    }
 
     // Opens a session on the replay `variant` ("replay-step:PATH", ...).
     void openReplay(const std::string& variant) {

@@ -102,7 +102,7 @@ const char kThreeRows[] =
 TEST_F(Replay, ALoopStartsAgainWithTimeMovingOn) {
     const std::string path = file("three-rows.csv");
     writeFile(path, kThreeRows);
-    setEnvironment("TAMBERLANE_REPLAY_LOOP", "1");
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_LOOP", "1");
     openReplay("replay-step:" + path);
     const double expected[] = {0.0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06};
     const float gyroX[] = {1, 7, 13, 1, 7, 13, 1};
@@ -138,8 +138,8 @@ TEST_F(Replay, RealTimeServesTheLatestRowDueAndNeverRunsAhead) {
 
 TEST_F(Replay, TheRealRecordingIsConvertedToTheHeadFrame) {
     const std::string path = file("data/imu-recording-20s.csv");
-    setEnvironment("TAMBERLANE_REPLAY_AXES", "x,z,-y");
-    setEnvironment("TAMBERLANE_REPLAY_ACCEL_SIGN", "-1");
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_AXES", "x,z,-y");
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_ACCEL_SIGN", "-1");
     openReplay("replay-step:" + path);
 
     std::ifstream in(path);
@@ -273,7 +273,7 @@ TEST_F(Replay, ALoopedClockAnywhereServesARowOfTheRecording) {
     writeFile(path,
               "Time (s),Gyro X (rad/s),Gyro Y (rad/s),Gyro Z (rad/s),Accel X (m/s^2),"
               "Accel Y (m/s^2),Accel Z (m/s^2)\n0,1,0,0,0,0,0\n0.05,2,0,0,0,0,0\n");
-    setEnvironment("TAMBERLANE_REPLAY_LOOP", "1");
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_LOOP", "1");
     rt().SetManualClock(true, 0.0);
     openReplay("replay:" + path);
     for (double elapsed : {31590.3, 0.1, 1e300, -1.0, std::nan("")}) {
@@ -334,7 +334,7 @@ TEST_F(Replay, BadSettingsAndVariantsAreRefused) {
     EXPECT_FALSE(rt().Simulate("replay:"));
     EXPECT_FALSE(rt().Simulate(("replay+no-such:" + path).c_str()));
 
-    setEnvironment("TAMBERLANE_REPLAY_AXES", "x,x,y");
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_AXES", "x,x,y");
     ASSERT_TRUE(rt().Simulate(("replay:" + path).c_str()));
     StderrCapture err;
     EXPECT_FALSE(plugin.InitializePlugin());

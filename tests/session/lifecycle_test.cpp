@@ -171,7 +171,7 @@ TEST_F(Lifecycle, UnloadingForgetsTheName) {
     open();
     plugin.ShutdownPlugin();
     unloadPlugin(plugin);
-    plugin = loadPlugin(pluginPath());
+    plugin = loadPlugin(tamberlane_host::pluginBesideExecutable());
     EXPECT_STREQ(plugin.GetDriverName(), "Unknown");
 }
 

@@ -5,6 +5,7 @@
 
 #include "plugin_test.h"
 #include "stderr_capture.h"
+#include "tamberlane_runtime_layout.h"
 
 namespace testhost {
 namespace {
@@ -20,11 +21,7 @@ struct Installation {
 };
 
 std::string modulePathIn(const fs::path& runtime) {
-#if defined(_WIN32)
-    return (runtime / "bin" / "vrclient_x64.dll").string();
-#else
-    return (runtime / "bin" / "linux64" / "vrclient.so").string();
-#endif
+    return runtime.string() + tamberlane_runtime_layout::kModule;
 }
 
 const Installation kInstallations[] = {
@@ -52,7 +49,7 @@ const Installation kInstallations[] = {
          fs::create_directories(module.parent_path());
          // Not overwrite_existing: mingw-w64's libstdc++ refuses it.
          fs::remove(module);
-         fs::copy_file(pluginPath(), module);
+         fs::copy_file(tamberlane_host::pluginBesideExecutable(), module);
          return (root / "nofactory").string();
      },
      104},
@@ -61,18 +58,18 @@ const Installation kInstallations[] = {
 class RuntimeDiscovery : public PluginTest, public ::testing::WithParamInterface<Installation> {
 protected:
     void TearDown() override {
-        setEnvironment("VR_OVERRIDE", runtimeFolder());
+        tamberlane_host::setEnvironment("VR_OVERRIDE", tamberlane_host::runtimeFolder());
         PluginTest::TearDown();
     }
 };
 
 TEST_P(RuntimeDiscovery, ReportsTheRealLibrarysErrorCode) {
-    const fs::path root = fs::path(executableFolder()) / "broken-runtimes";
+    const fs::path root = fs::path(tamberlane_host::executableFolder()) / "broken-runtimes";
     const std::string folder = GetParam().build(root);
     if (folder.empty()) {
-        unsetEnvironment("VR_OVERRIDE");
+        tamberlane_host::unsetEnvironment("VR_OVERRIDE");
     } else {
-        setEnvironment("VR_OVERRIDE", folder);
+        tamberlane_host::setEnvironment("VR_OVERRIDE", folder);
     }
     StderrCapture err;
     EXPECT_FALSE(plugin.InitializePlugin());

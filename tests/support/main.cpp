@@ -3,16 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform.h"
+#include "host_library.h"
 #include "runtime_control.h"
 
 namespace {
-
-#if defined(_WIN32)
-constexpr const char* kOpenVrApiFile = "openvr_api.dll";
-#else
-constexpr const char* kOpenVrApiFile = "libopenvr_api.so";
-#endif
 
 // The suites load and unload the library for every case, and openvr_api
 // with it. The official openvr_api carries its own C++ runtime, which
@@ -20,10 +14,11 @@ constexpr const char* kOpenVrApiFile = "libopenvr_api.so";
 // for the whole process, that pool stays reachable and the leak checkers
 // see only what the library and the runtime module allocate.
 void keepOpenVrApiLoaded() {
-    const std::string path = testhost::executableFolder() + kOpenVrApiFile;
-    if (testhost::openLibrary(path) == nullptr) {
+    const std::string path =
+        tamberlane_host::executableFolder() + tamberlane_host::openVrApiFileName();
+    if (tamberlane_host::openLibrary(path) == nullptr) {
         std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(),
-                     testhost::lastLoadError().c_str());
+                     tamberlane_host::lastLoadError().c_str());
     }
 }
 

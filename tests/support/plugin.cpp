@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform.h"
+#include "host_library.h"
 
 namespace testhost {
 
 Plugin loadPlugin(const std::string& path) {
     Plugin plugin = {};
-    plugin.library = openLibrary(path);
+    plugin.library = tamberlane_host::openLibrary(path);
     if (plugin.library == nullptr) {
-        ADD_FAILURE() << "cannot load " << path << ": " << lastLoadError();
+        ADD_FAILURE() << "cannot load " << path << ": " << tamberlane_host::lastLoadError();
         return plugin;
     }
     const std::string missing = tamberlane_host::resolvePluginApi(plugin.library, plugin);
@@ -22,7 +22,7 @@ Plugin loadPlugin(const std::string& path) {
 
 void unloadPlugin(Plugin& plugin) {
     if (plugin.library != nullptr) {
-        closeLibrary(plugin.library);
+        tamberlane_host::closeLibrary(plugin.library);
     }
     plugin = Plugin{};
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "host_library.h"
 #include "plugin.h"
 #include "runtime_control.h"
 #include "stderr_capture.h"
@@ -38,7 +38,7 @@ class PluginTest : public ::testing::Test {
 protected:
     void SetUp() override {
         runtime().Reset();
-        plugin = loadPlugin(pluginPath());
+        plugin = loadPlugin(tamberlane_host::pluginBesideExecutable());
         ASSERT_NE(plugin.library, nullptr);
     }
 

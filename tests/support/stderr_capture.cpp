@@ -25,13 +25,14 @@
 #define OPEN_MODE 0600
 #endif
 
-#include "platform.h"
+#include "host_library.h"
 
 namespace testhost {
 
 // One file per process, as suites run side by side from the same folder.
 StderrCapture::StderrCapture()
-    : path_(executableFolder() + "captured-stderr-" + std::to_string(getpid()) + ".txt") {
+    : path_(tamberlane_host::executableFolder() + "captured-stderr-" + std::to_string(getpid()) +
+            ".txt") {
     std::fflush(stderr);
     saved_ = dup(fileno(stderr));
     const int file = open(path_.c_str(), OPEN_FLAGS, OPEN_MODE);

@@ -2,8 +2,8 @@
 // heap blocks alive at any moment. Linking allocation_counter.cpp into an
 // executable replaces glibc's malloc family for all modules of the process,
 // the library, openvr_api and their C++ runtimes included.
-#ifndef TAMBERLANE_TESTS_ALLOCATION_COUNTER_H
-#define TAMBERLANE_TESTS_ALLOCATION_COUNTER_H
+#ifndef TAMBERLANE_HOST_ALLOCATION_COUNTER_H
+#define TAMBERLANE_HOST_ALLOCATION_COUNTER_H
 
 #include <cstdint>
 

@@ -37,6 +37,11 @@ inline std::string pluginBesideExecutable() {
     return executableFolder() + pluginFileName();
 }
 
+// openvr_api's file name on this platform, and the OpenVR SDK's folder
+// that holds it.
+const char* openVrApiFileName();
+const char* openVrApiSdkFolder();
+
 // Where a host program of the project looks by default: beside its
 // executable, else, in an installed tree whose programs are in bin/ and
 // whose libraries are in lib/, in ../lib. The first when neither exists.
@@ -46,11 +51,13 @@ std::string installedPlugin();
 // Windows the C runtime's copy misses what was set after the process
 // started), of any length; "" when it is not set.
 std::string environmentVariable(const char* name);
+void setEnvironment(const char* name, const std::string& value);
+void unsetEnvironment(const char* name);
 
-// On Windows the library's own imports (openvr_api.dll) are looked up in
-// its folder, as for a plug-in kept in a folder of its own. A path without
-// a folder means a file in the current folder, not a search of the
-// system's library paths.
+// Loads a library by path, as a host loads a plug-in: on Windows with the
+// altered search order, which looks for the library's own imports in its
+// folder. A path without a folder means a file in the current folder, not
+// a search of the system's library paths.
 void* openLibrary(const std::string& path);
 void* findSymbol(void* library, const char* name);
 void closeLibrary(void* library);

@@ -6,10 +6,7 @@
 #include <system_error>
 
 #include "host_library.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+#include "tamberlane_runtime_layout.h"
 
 namespace tamberlane_host {
 namespace {
@@ -29,35 +26,9 @@ std::string runtimeFolder() {
     return executableFolder() + "runtime";
 }
 
-#if defined(_WIN32)
-
 std::string runtimeModulePath() {
-    return runtimeFolder() + "\\bin\\vrclient_x64.dll";
+    return runtimeFolder() + tamberlane_runtime_layout::kModule;
 }
-
-void setEnvironment(const char* name, const std::string& value) {
-    SetEnvironmentVariableA(name, value.c_str());
-}
-
-void unsetEnvironment(const char* name) {
-    SetEnvironmentVariableA(name, nullptr);
-}
-
-#else
-
-std::string runtimeModulePath() {
-    return runtimeFolder() + "/bin/linux64/vrclient.so";
-}
-
-void setEnvironment(const char* name, const std::string& value) {
-    setenv(name, value.c_str(), 1);
-}
-
-void unsetEnvironment(const char* name) {
-    unsetenv(name);
-}
-
-#endif
 
 RuntimeControl takeRuntime() {
     // The official openvr_api skips its path registry only with all three

@@ -1,8 +1,8 @@
 // The project's own runtime as the suites and benchmarks use it: where it
 // lies beside their executables, and its control functions, resolved from
 // the very module openvr_api loads.
-#ifndef TAMBERLANE_RUNTIME_CONTROL_PROJECT_RUNTIME_H
-#define TAMBERLANE_RUNTIME_CONTROL_PROJECT_RUNTIME_H
+#ifndef TAMBERLANE_HOST_PROJECT_RUNTIME_H
+#define TAMBERLANE_HOST_PROJECT_RUNTIME_H
 
 #include <tamberlane_runtime.h>
 
@@ -12,9 +12,6 @@ namespace tamberlane_host {
 
 std::string runtimeFolder();
 std::string runtimeModulePath();
-
-void setEnvironment(const char* name, const std::string& value);
-void unsetEnvironment(const char* name);
 
 struct RuntimeControl {
     decltype(&::TamberlaneRuntime_Reset) Reset;

@@ -1,7 +1,7 @@
 // The raw IMU interface a runtime or one of its drivers may serve. It is not
 // part of the OpenVR SDK; whoever serves it lays out its table in this order.
-#ifndef TAMBERLANE_IMU_RAW_IMU_DATA_H
-#define TAMBERLANE_IMU_RAW_IMU_DATA_H
+#ifndef TAMBERLANE_OPENVR_EXTENSION_RAW_IMU_DATA_H
+#define TAMBERLANE_OPENVR_EXTENSION_RAW_IMU_DATA_H
 
 namespace tamberlane {
 

@@ -1,0 +1,73 @@
+// The loader on Linux and other POSIX systems: dlopen, /proc/self/exe and
+// the C runtime's environment.
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host_library.h"
+#include "load_error.h"
+
+namespace tamberlane_host {
+namespace {
+
+// "name" alone is a file in the current folder, not a search of the
+// system's library paths.
+std::string withFolder(const std::string& path) {
+    return path.find('/') != std::string::npos ? path : "./" + path;
+}
+
+}  // namespace
+
+std::string executableFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    const std::string file(path, length > 0 ? static_cast<size_t>(length) : 0);
+    return file.substr(0, file.find_last_of('/') + 1);
+}
+
+const char* pluginFileName() {
+    return "libtamberlane.so";
+}
+
+const char* openVrApiFileName() {
+    return "libopenvr_api.so";
+}
+
+const char* openVrApiSdkFolder() {
+    return "bin/linux64";
+}
+
+std::string environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+void* openLibrary(const std::string& path) {
+    void* library = dlopen(withFolder(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* error = dlerror();
+        saveLoadError(0, error != nullptr ? error : "unknown error");
+    }
+    return library;
+}
+
+void* findSymbol(void* library, const char* name) {
+    return dlsym(library, name);
+}
+
+void closeLibrary(void* library) {
+    dlclose(library);
+}
+
+void setEnvironment(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 1);
+}
+
+void unsetEnvironment(const char* name) {
+    unsetenv(name);
+}
+
+}  // namespace tamberlane_host
