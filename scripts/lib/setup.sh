@@ -71,3 +71,15 @@ build_tree() {
         exit 1
     fi
 }
+
+# prepare_wine: creates the Wine prefix once, before suites start many Wine
+# processes at a time; on a machine that never ran Wine, parallel first
+# starts race to create it, and one of them fails.
+prepare_wine() {
+    if ! wineboot --init >/dev/null 2>&1; then
+        echo "wineboot --init failed; Wine cannot run the Windows suites" >&2
+        exit 1
+    fi
+    wineserver --wait >/dev/null 2>&1 || true
+}
+
