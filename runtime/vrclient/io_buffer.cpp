@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "call_log.h"
-#include "headsets/headset.h"
+#include "headsets/selection.h"
 #include "interface_table.h"
 #include "interfaces.h"
 

@@ -2,7 +2,7 @@
 #include <tamberlane_runtime.h>
 
 #include "call_log.h"
-#include "headsets/headset.h"
+#include "headsets/selection.h"
 #include "interface_table.h"
 #include "interfaces.h"
 

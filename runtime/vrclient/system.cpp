@@ -6,7 +6,7 @@
 
 #include "call_log.h"
 #include "chatter.h"
-#include "headsets/headset.h"
+#include "headsets/selection.h"
 #include "interface_table.h"
 #include "interfaces.h"
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         runtime::findSources(variant, variant + std::strlen(variant))};
     const std::size_t rows = samples.size();
     const double playing_s = runtime::playingTime_s(samples);
-    runtime::Headset& headset = runtime::replayedHeadset(std::move(samples), settings);
+    const std::unique_ptr<runtime::Headset> replayed =
+        runtime::createReplayedHeadset(std::move(samples), settings);
+    runtime::Headset& headset = *replayed;
     TamberlaneRuntime_SetManualClock(true, 0.0);
     headset.open();
     const double times[] = {0.0,

@@ -9,8 +9,6 @@
 namespace probe {
 namespace {
 
-constexpr int kStdout = 1;
-constexpr int kStderr = 2;
 int claimed = kStdout;
 
 // A buffered stream over a descriptor; a write that fails (a full disk, a

@@ -1,30 +1,47 @@
-// The POSIX descriptor calls the probe uses to rearrange its standard
-// streams, under their POSIX names on Windows too, where the C runtime
-// spells them with a leading underscore; and the one way it points a
-// standard descriptor elsewhere for a while.
+// The probe's standard streams as descriptors: the few descriptor calls it
+// makes to rearrange them, under names of its own (Windows spells the
+// POSIX ones with a leading underscore), and the one way it points a
+// standard descriptor elsewhere for a while. descriptors_posix.cpp and
+// descriptors_windows.cpp hold the platform halves.
 #ifndef TAMBERLANE_PROBE_DESCRIPTORS_H
 #define TAMBERLANE_PROBE_DESCRIPTORS_H
 
 #include <cstddef>
-
-#if defined(_WIN32)
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define fileno _fileno
-#define write _write
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
+#include <cstdio>
+#include <string>
 
 namespace probe {
 
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
+constexpr int kStderr = 2;
+
+// A new descriptor for what `descriptor` refers to, or -1.
+int duplicateDescriptor(int descriptor);
+// Makes `target` refer to what `source` refers to; false when it cannot.
+bool pointDescriptorAt(int target, int source);
+void closeDescriptor(int descriptor);
+int descriptorOfFile(std::FILE* file);
+// Bytes written, or a negative number when the descriptor refuses them.
+long writeSome(int descriptor, const char* data, std::size_t size);
+// Opens `path` for writing, emptied, readable only by the user.
+int createPrivateFile(const std::string& path);
+
+bool isTerminal(int descriptor);
+int processId();
+// The user's folder for temporary files, with a trailing separator.
+std::string temporaryFolder();
+// An unnamed file that goes away when closed, in a folder the user may
+// write to; nullptr when there is none.
+std::FILE* anonymousTemporaryFile();
+
 // Writes all `size` bytes; false when the descriptor refuses some.
 bool writeAll(int descriptor, const char* data, std::size_t size);
+
+// The process's standard handle for descriptor 0, 1 or 2 (Windows; nullptr
+// elsewhere), and setting it.
+void* standardHandle(int descriptor);
+void setStandardHandle(int descriptor, void* handle);
 
 // Hands the process's standard handle for descriptor 0, 1 or 2 a copy of
 // the descriptor's handle that no descriptor owns (Windows; nothing
@@ -54,9 +71,7 @@ public:
 private:
     int target_;
     int saved_ = -1;
-#if defined(_WIN32)
-    HANDLE previous_ = nullptr;
-#endif
+    void* previousHandle_ = nullptr;
 };
 
 }  // namespace probe

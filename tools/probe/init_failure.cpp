@@ -9,24 +9,7 @@
 namespace probe {
 namespace {
 
-constexpr int kStderr = 2;
 constexpr const char kInitLine[] = "Failed to initialize OpenVR: ";
-
-std::FILE* temporaryFile() {
-    std::FILE* file = std::tmpfile();
-#if defined(_WIN32)
-    // The C runtime puts it in the root of the drive, which a user may not
-    // write to; the user's temporary folder will do.
-    if (file == nullptr) {
-        char folder[MAX_PATH];
-        char name[MAX_PATH];
-        if (GetTempPathA(MAX_PATH, folder) > 0 && GetTempFileNameA(folder, "tbp", 0, name) != 0) {
-            file = std::fopen(name, "w+bD");
-        }
-    }
-#endif
-    return file;
-}
 
 struct Explanation {
     long code;
@@ -65,11 +48,11 @@ const Explanation kExplanations[] = {
 
 StderrTap::StderrTap() {
     std::fflush(stderr);
-    std::FILE* file = temporaryFile();
+    std::FILE* file = anonymousTemporaryFile();
     if (file == nullptr) {
         return;
     }
-    redirection_ = std::make_unique<Redirection>(kStderr, fileno(file), false);
+    redirection_ = std::make_unique<Redirection>(kStderr, descriptorOfFile(file), false);
     if (!redirection_->active()) {
         redirection_.reset();
         std::fclose(file);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "console.h"
 #include "quality.h"
 #include "terminal.h"
 
@@ -17,13 +18,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(100);
 constexpr std::size_t kHistory = 512;
-#if defined(_WIN32)
-// Consoles differ in how they take UTF-8; plain ASCII reads everywhere.
-const char* const kBlocks[8] = {"_", ".", ":", "-", "=", "+", "*", "#"};
-#else
-const char* const kBlocks[8] = {"\u2581", "\u2582", "\u2583", "\u2584",
-                                "\u2585", "\u2586", "\u2587", "\u2588"};
-#endif
 const char* const kAxisLabels[6] = {"gyro x", "gyro y", "gyro z", "accel x", "accel y", "accel z"};
 
 std::string clipped(const std::string& text, int width) {
@@ -102,7 +96,7 @@ private:
         for (auto v = first; v != values.end(); ++v) {
             const double level =
                 span > 0.0 ? (static_cast<double>(*v) - static_cast<double>(*low)) / span : 0.5;
-            line += kBlocks[std::min(7, static_cast<int>(level * 8.0))];
+            line += consoleBarBlocks()[std::min(7, static_cast<int>(level * 8.0))];
         }
         return line;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data_output.h"
+#include "descriptors.h"
 #include "host_library.h"
 #include "openvr_api_hint.h"
 #include "probe.h"
@@ -19,10 +20,6 @@ volatile std::sig_atomic_t stopRequested = 0;
 extern "C" void requestStop(int) {
     stopRequested = 1;
 }
-
-#if defined(_WIN32)
-constexpr long kModuleNotFound = 126;
-#endif
 
 }  // namespace
 
@@ -59,14 +56,7 @@ int main(int argc, char** argv) {
     if (library == nullptr) {
         const std::string reason = tamberlane_host::lastLoadError();
         std::cerr << "tamberlane-probe: cannot load the library " << path << ": " << reason << "\n"
-                  << probe::loadErrorHint(path, reason);
-#if defined(_WIN32)
-        if (tamberlane_host::lastLoadErrorCode() == kModuleNotFound) {
-            std::cerr << "tamberlane-probe: the file is missing, or a system DLL it needs is; "
-                         "tamberlane.dll needs no other DLL to load (it looks for openvr_api.dll "
-                         "when a session opens)\n";
-        }
-#endif
+                  << probe::loadErrorHint(path, reason, tamberlane_host::lastLoadErrorCode());
         return probe::kLibraryNotLoadable;
     }
     tamberlane_host::PluginApi api = {};

@@ -36,7 +36,15 @@ std::string openVrApiBesideLibrary(const std::string& libraryPath) {
            whereToPut(libraryPath) + "\n";
 }
 
-std::string loadErrorHint(const std::string& libraryPath, const std::string& loadError) {
+std::string loadErrorHint(const std::string& libraryPath, const std::string& loadError,
+                          long loadErrorCode) {
+    // Windows' ERROR_MOD_NOT_FOUND; codes elsewhere are 0.
+    constexpr long kModuleNotFound = 126;
+    if (loadErrorCode == kModuleNotFound) {
+        return "tamberlane-probe: the file is missing, or a system DLL it needs is; "
+               "tamberlane.dll needs no other DLL to load (it looks for openvr_api.dll when a "
+               "session opens)\n";
+    }
     if (loadError.find(tamberlane_host::openVrApiFileName()) == std::string::npos) {
         return "";
     }

@@ -13,8 +13,10 @@ namespace probe {
 std::string openVrApiBesideLibrary(const std::string& libraryPath);
 
 // For a load error that names openvr_api: one line, with its newline,
-// saying where to put it; "" for any other error.
-std::string loadErrorHint(const std::string& libraryPath, const std::string& loadError);
+// saying where to put it. For Windows' 126 (a module not found), that
+// tamberlane.dll needs no DLL but the system's. "" for any other error.
+std::string loadErrorHint(const std::string& libraryPath, const std::string& loadError,
+                          long loadErrorCode);
 
 }  // namespace probe
 

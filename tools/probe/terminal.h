@@ -1,7 +1,7 @@
-// The little the live view needs from a terminal: whether there is one,
-// its width, keys without Enter, escape sequences (Windows consoles must be
-// told to honour them) and a place to keep everything else that would be
-// written to the screen while the view is up.
+// The terminal the live view takes over: its width, keys without Enter,
+// escape sequences (Windows consoles must be told to honour them) and a
+// place to keep everything else that would be written to the screen while
+// the view is up.
 #ifndef TAMBERLANE_PROBE_TERMINAL_H
 #define TAMBERLANE_PROBE_TERMINAL_H
 
@@ -11,8 +11,7 @@
 namespace probe {
 
 class Redirection;
-
-bool isTerminal(int descriptor);
+struct ConsoleState;
 
 class Terminal {
 public:
@@ -36,8 +35,7 @@ private:
     std::string logPath_;
     std::unique_ptr<Redirection> output_;
     std::unique_ptr<Redirection> error_;
-    struct State;
-    std::unique_ptr<State> state_;
+    ConsoleState* console_;
 };
 
 }  // namespace probe

@@ -84,13 +84,6 @@ public:
     virtual bool readBuffer(uint64_t handle, ReadAnswer& answer) = 0;
 };
 
-// The headset answering now: the scripted one once a test has taken
-// control, the simulated or replayed one otherwise.
-Headset& activeHeadset();
-
-// Chooses the headset that answers from now on.
-void useHeadset(Headset& headset);
-
 }  // namespace runtime
 
 #endif

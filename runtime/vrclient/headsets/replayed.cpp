@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "headsets/clock.h"
-#include "headsets/simulated.h"
+#include "headsets/sources_headset.h"
 
 namespace runtime {
 namespace {
@@ -16,7 +16,13 @@ const char kReplayName[] = "tamberlane_replay";
 constexpr double kLatest_s = 1e10;
 
 // What a step replay moves on after: the request that reads the last part
-// of a sample in the chain the library walks for these sources.
+// of a sample in the chain the library walks for these sources (its IMU
+// exports). The library reads the raw IMU interface when it is served:
+// gyroscope, accelerometer, then the timestamp. Without it, it reads the
+// raw-universe pose: a connected headset's angular velocity is the
+// gyroscope, and a valid pose gives the nominal gravity for the
+// accelerometer; what the pose cannot give comes from the IO buffers. A
+// disconnected headset gives it nothing to read.
 enum class Advance { kRawTimestamp, kAccelerometerBuffer, kRawUniversePose, kNever };
 
 Advance advanceFor(const Sources& sources) {
@@ -34,13 +40,19 @@ Advance advanceFor(const Sources& sources) {
     return Advance::kRawUniversePose;
 }
 
-class ReplayedHeadset : public Headset {
+// The row a request is served from, and the loop it is in.
+struct Playing {
+    const RecordedSample* sample;  // null once a recording that does not loop has ended
+    uint64_t cycle;
+};
+
+class ReplayedHeadset : public SourcesHeadset {
 public:
-    void load(std::vector<RecordedSample> samples, const ReplaySettings& settings) {
-        samples_ = std::move(samples);
-        settings_ = settings;
-        duration_s_ = playingTime_s(samples_);
-    }
+    ReplayedHeadset(std::vector<RecordedSample> samples, const ReplaySettings& settings)
+        : SourcesHeadset(*settings.sources),
+          samples_(std::move(samples)),
+          settings_(settings),
+          duration_s_(playingTime_s(samples_)) {}
 
     int32_t open() override {
         clock_.restart();
@@ -49,14 +61,10 @@ public:
         return kInitNone;
     }
 
-    bool serves(const char* version) override {
-        return simulationServes(*settings_.sources, version);
-    }
-
     bool pose(int32_t origin, PoseRecord& pose) override {
         pose = PoseRecord{};
-        const RecordedSample* sample = current();
-        const Sources& sources = *settings_.sources;
+        const RecordedSample* sample = current().sample;
+        const Sources& sources = this->sources();
         if (sample == nullptr || !sources.connected ||
             (origin == kRawUniverse && !sources.rawUniversePoses)) {
             pose.trackingResult = kTrackingUninitialized;
@@ -78,14 +86,14 @@ public:
         return true;
     }
 
-    bool connected() override { return settings_.sources->connected && current() != nullptr; }
+    bool connected() override { return sources().connected && current().sample != nullptr; }
 
     NameAnswer trackingSystemName() override {
         return {kReplayName, static_cast<uint32_t>(sizeof kReplayName), 0};
     }
 
     bool rawVector(int32_t operation, float values[3]) override {
-        const RecordedSample* sample = rawSample();
+        const RecordedSample* sample = rawSample().sample;
         if (sample == nullptr) {
             return false;
         }
@@ -97,46 +105,41 @@ public:
     }
 
     bool rawTimestamp(double& timestamp_s) override {
-        const RecordedSample* sample = rawSample();
-        if (sample == nullptr) {
+        const Playing playing = rawSample();
+        if (playing.sample == nullptr) {
             return false;
         }
-        timestamp_s = sample->time_s + static_cast<double>(cycle_) * duration_s_;
+        timestamp_s = playing.sample->time_s + static_cast<double>(playing.cycle) * duration_s_;
         moveOnAfter(Advance::kRawTimestamp);
         return true;
     }
 
-    int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
-                       uint64_t& handle) override {
-        return openSimulatedBuffer(*settings_.sources, path, mode, elementSize, handle);
-    }
-
     bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
-        const int buffer = simulatedBufferOf(handle);
-        if (buffer < 0) {
+        const Buffer buffer = bufferOf(handle);
+        if (buffer == Buffer::kNone) {
             return false;
         }
-        const RecordedSample* sample = current();
+        const RecordedSample* sample = current().sample;
         if (sample == nullptr) {
             answer = {kIoBufferOperationFailed, 0, {}};
             return true;
         }
-        const float* source = buffer == 0 ? sample->gyroscope_rad_s : sample->accelerometer_m_s2;
+        const float* source =
+            buffer == Buffer::kGyroscope ? sample->gyroscope_rad_s : sample->accelerometer_m_s2;
         answer.result = kIoBufferSuccess;
         answer.bytes = kImuRecordSize;
         std::copy(source, source + 3, answer.record);
-        if (buffer == 1) {
+        if (buffer == Buffer::kAccelerometer) {
             moveOnAfter(Advance::kAccelerometerBuffer);
         }
         return true;
     }
 
 private:
-    // The row being served, or null once a recording that does not loop
-    // has ended.
-    const RecordedSample* current() {
+    // The row being served now; reading it changes nothing.
+    Playing current() const {
         if (settings_.stepwise) {
-            return row_ < samples_.size() ? &samples_[row_] : nullptr;
+            return {row_ < samples_.size() ? &samples_[row_] : nullptr, cycle_};
         }
         // Clamped so that a clock set to anything (a test's, NaN) still
         // names a row, and so that the loop count fits its integer.
@@ -145,24 +148,25 @@ private:
             elapsed_s = 0.0;
         }
         elapsed_s = std::min(elapsed_s, kLatest_s);
+        uint64_t cycle = 0;
         if (settings_.loop && duration_s_ > 0.0) {
             // fmod is exact and never negative here, so the row found is
             // always one of the recording's; the cycle count agrees with it.
             const double intoCycle_s = std::fmod(elapsed_s, duration_s_);
-            cycle_ = static_cast<uint64_t>(std::round((elapsed_s - intoCycle_s) / duration_s_));
+            cycle = static_cast<uint64_t>(std::round((elapsed_s - intoCycle_s) / duration_s_));
             elapsed_s = intoCycle_s;
         } else if (!settings_.loop && elapsed_s > duration_s_) {
-            return nullptr;
+            return {nullptr, 0};
         }
         // The latest row whose time has come.
         const auto due = std::upper_bound(
             samples_.begin(), samples_.end(), elapsed_s,
             [](double t, const RecordedSample& sample) { return t < sample.time_s; });
-        return &*(due - 1);
+        return {&*(due - 1), cycle};
     }
 
-    const RecordedSample* rawSample() {
-        return settings_.sources->rawImu && settings_.sources->connected ? current() : nullptr;
+    Playing rawSample() const {
+        return sources().rawImu && sources().connected ? current() : Playing{nullptr, 0};
     }
 
     void moveOnAfter(Advance request) {
@@ -176,9 +180,9 @@ private:
         }
     }
 
-    std::vector<RecordedSample> samples_;
-    ReplaySettings settings_ = {};
-    double duration_s_ = 0.0;
+    const std::vector<RecordedSample> samples_;
+    const ReplaySettings settings_;
+    const double duration_s_;
     SessionClock clock_;
     std::size_t row_ = 0;
     uint64_t cycle_ = 0;
@@ -186,10 +190,9 @@ private:
 
 }  // namespace
 
-Headset& replayedHeadset(std::vector<RecordedSample> samples, const ReplaySettings& settings) {
-    static ReplayedHeadset headset;
-    headset.load(std::move(samples), settings);
-    return headset;
+std::unique_ptr<Headset> createReplayedHeadset(std::vector<RecordedSample> samples,
+                                               const ReplaySettings& settings) {
+    return std::make_unique<ReplayedHeadset>(std::move(samples), settings);
 }
 
 }  // namespace runtime

@@ -3,7 +3,7 @@
 #ifndef TAMBERLANE_RUNTIME_HEADSETS_REPLAYED_H
 #define TAMBERLANE_RUNTIME_HEADSETS_REPLAYED_H
 
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "headsets/headset.h"
@@ -18,8 +18,9 @@ struct ReplaySettings {
     const Sources* sources;
 };
 
-// The replayed headset, playing `samples` from the next open on.
-Headset& replayedHeadset(std::vector<RecordedSample> samples, const ReplaySettings& settings);
+// A headset playing `samples` (at least one) from each open on.
+std::unique_ptr<Headset> createReplayedHeadset(std::vector<RecordedSample> samples,
+                                               const ReplaySettings& settings);
 
 }  // namespace runtime
 

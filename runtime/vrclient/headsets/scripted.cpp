@@ -1,8 +1,7 @@
-// The scripted headset: answers exactly as a test's scenario says.
+#include "headsets/scripted.h"
+
 #include <cstring>
 
-#include "headsets/headset.h"
-#include "headsets/selection.h"
 #include "scenario.h"
 
 namespace runtime {
@@ -109,9 +108,8 @@ public:
 
 }  // namespace
 
-Headset& scriptedHeadset() {
-    static ScriptedHeadset headset;
-    return headset;
+std::unique_ptr<Headset> createScriptedHeadset() {
+    return std::make_unique<ScriptedHeadset>();
 }
 
 }  // namespace runtime

@@ -3,26 +3,21 @@
 #include "headsets/simulated.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "headsets/clock.h"
+#include "headsets/sources_headset.h"
 #include "motion.h"
 
 namespace runtime {
 namespace {
 
 constexpr double kImuRate_hz = 1000.0;
-constexpr uint32_t kReadMode = 1;
-
-// Open handles name the path they were opened on: one fixed handle per path.
-constexpr uint64_t kGyroscopeHandle = 0x6779;
-constexpr uint64_t kAccelerometerHandle = 0x6163;
 
 const char kSimulatedName[] = "tamberlane_simulator";
 
-class SimulatedHeadset : public Headset {
+class SimulatedHeadset : public SourcesHeadset {
 public:
-    void offer(const Sources& sources) { sources_ = &sources; }
+    explicit SimulatedHeadset(const Sources& sources) : SourcesHeadset(sources) {}
 
     // Every session starts its clock, so its samples' timestamps start at 0.
     int32_t open() override {
@@ -30,11 +25,9 @@ public:
         return kInitNone;
     }
 
-    bool serves(const char* version) override { return simulationServes(*sources_, version); }
-
     bool pose(int32_t origin, PoseRecord& pose) override {
         pose = PoseRecord{};
-        if (!sources_->connected || (origin == kRawUniverse && !sources_->rawUniversePoses)) {
+        if (!sources().connected || (origin == kRawUniverse && !sources().rawUniversePoses)) {
             pose.trackingResult = kTrackingUninitialized;
             return true;
         }
@@ -48,20 +41,20 @@ public:
             pose.velocity[r] = static_cast<float>(state.velocity_m_s[r]);
             pose.angularVelocity[r] = static_cast<float>(state.angularVelocityWorld[r]);
         }
-        pose.trackingResult = sources_->poseValid ? kTrackingRunningOk : kTrackingUninitialized;
-        pose.poseIsValid = sources_->poseValid;
-        pose.deviceIsConnected = sources_->connected;
+        pose.trackingResult = sources().poseValid ? kTrackingRunningOk : kTrackingUninitialized;
+        pose.poseIsValid = sources().poseValid;
+        pose.deviceIsConnected = sources().connected;
         return true;
     }
 
-    bool connected() override { return sources_->connected; }
+    bool connected() override { return sources().connected; }
 
     NameAnswer trackingSystemName() override {
         return {kSimulatedName, static_cast<uint32_t>(sizeof kSimulatedName), 0};
     }
 
     bool rawVector(int32_t operation, float values[3]) override {
-        if (!sources_->rawImu || !sources_->connected) {
+        if (!sources().rawImu || !sources().connected) {
             return false;
         }
         noisySample(operation, values);
@@ -69,24 +62,20 @@ public:
     }
 
     bool rawTimestamp(double& timestamp_s) override {
-        if (!sources_->rawImu || !sources_->connected) {
+        if (!sources().rawImu || !sources().connected) {
             return false;
         }
         timestamp_s = sampleTime(currentSample());
         return true;
     }
 
-    int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
-                       uint64_t& handle) override {
-        return openSimulatedBuffer(*sources_, path, mode, elementSize, handle);
-    }
-
     bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
-        const int buffer = simulatedBufferOf(handle);
-        if (buffer < 0) {
+        const Buffer buffer = bufferOf(handle);
+        if (buffer == Buffer::kNone) {
             return false;
         }
-        noisySample(buffer == 0 ? TAMBERLANE_RUNTIME_GYROSCOPE : TAMBERLANE_RUNTIME_ACCELEROMETER,
+        noisySample(buffer == Buffer::kGyroscope ? TAMBERLANE_RUNTIME_GYROSCOPE
+                                                 : TAMBERLANE_RUNTIME_ACCELEROMETER,
                     answer.record);
         answer.result = kIoBufferSuccess;
         answer.bytes = kImuRecordSize;
@@ -114,54 +103,13 @@ private:
         }
     }
 
-    const Sources* sources_ = &fullSources();
     SessionClock clock_;
 };
 
 }  // namespace
 
-Headset& simulatedHeadset(const Sources& sources) {
-    static SimulatedHeadset headset;
-    headset.offer(sources);
-    return headset;
-}
-
-bool simulationServes(const Sources& sources, const char* version) {
-    return isVersion(version, kSystemVersion) || isVersion(version, kIoBufferVersion) ||
-           (isVersion(version, kRawImuVersion) && sources.rawImu);
-}
-
-int simulatedBufferFor(const Sources& sources, const char* path) {
-    if (!sources.ioBuffers) {
-        return -1;
-    }
-    if (std::strcmp(path, kGyroscopeBufferPath) == 0) {
-        return 0;
-    }
-    if (std::strcmp(path, kAccelerometerBufferPath) == 0) {
-        return 1;
-    }
-    return -1;
-}
-
-int32_t openSimulatedBuffer(const Sources& sources, const char* path, int32_t mode,
-                            uint32_t elementSize, uint64_t& handle) {
-    const int buffer = simulatedBufferFor(sources, path);
-    if (buffer < 0) {
-        return kIoBufferPathDoesNotExist;
-    }
-    if (static_cast<uint32_t>(mode) != kReadMode || elementSize != kImuRecordSize) {
-        return kIoBufferInvalidArgument;
-    }
-    handle = buffer == 0 ? kGyroscopeHandle : kAccelerometerHandle;
-    return kIoBufferSuccess;
-}
-
-int simulatedBufferOf(uint64_t handle) {
-    if (handle == kGyroscopeHandle) {
-        return 0;
-    }
-    return handle == kAccelerometerHandle ? 1 : -1;
+std::unique_ptr<Headset> createSimulatedHeadset(const Sources& sources) {
+    return std::make_unique<SimulatedHeadset>(sources);
 }
 
 }  // namespace runtime

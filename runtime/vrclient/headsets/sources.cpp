@@ -1,6 +1,7 @@
 #include "headsets/sources.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace runtime {
 namespace {
@@ -30,9 +31,12 @@ const Sources& fullSources() {
     return kVariants[0];
 }
 
-const char* variantNames() {
-    return "full, no-raw-imu, io-buffers, disconnected, pose-invalid, replay:PATH, "
-           "replay-step:PATH, replay+VARIANT:PATH, replay-step+VARIANT:PATH";
+const Sources* variantsBegin() {
+    return std::begin(kVariants);
+}
+
+const Sources* variantsEnd() {
+    return std::end(kVariants);
 }
 
 }  // namespace runtime

@@ -18,8 +18,9 @@ struct Sources {
 const Sources* findSources(const char* name, const char* end);
 const Sources& fullSources();
 
-// The variant names, for messages: "full, no-raw-imu, ...".
-const char* variantNames();
+// Every variant, in the order messages name them.
+const Sources* variantsBegin();
+const Sources* variantsEnd();
 
 }  // namespace runtime
 

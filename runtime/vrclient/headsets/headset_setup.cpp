@@ -1,0 +1,56 @@
+#include "headsets/headset_setup.h"
+
+#include <utility>
+#include <vector>
+
+#include "headsets/recording.h"
+#include "headsets/replayed.h"
+#include "headsets/simulated.h"
+#include "message_text.h"
+#include "settings.h"
+
+namespace runtime {
+namespace {
+
+// A replay's settings, each refused on its own line when it is not one.
+bool readReplaySettings(AxisMapping& mapping, bool& loop, std::string& refusal) {
+    std::string axes, sign, looping;
+    if (!checkedSettingValue(Setting::kReplayAxes, axes, refusal) ||
+        !checkedSettingValue(Setting::kReplayAccelerometerSign, sign, refusal) ||
+        !checkedSettingValue(Setting::kReplayLoop, looping, refusal)) {
+        return false;
+    }
+    parseAxes(axes, mapping);
+    mapping.accelerometerSign = sign == "-1" ? -1.0 : 1.0;
+    loop = looping == "1";
+    return true;
+}
+
+}  // namespace
+
+int32_t refuseSession(const std::string& why) {
+    sayOnStandardError("tamberlane runtime: " + why);
+    return kInitHmdNotFound;
+}
+
+int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset>& headset) {
+    if (!choice.replay) {
+        headset = createSimulatedHeadset(*choice.sources);
+        return kInitNone;
+    }
+    AxisMapping mapping;
+    bool loop = false;
+    std::string refusal;
+    if (!readReplaySettings(mapping, loop, refusal)) {
+        return refuseSession(refusal);
+    }
+    std::vector<RecordedSample> samples;
+    std::string error;
+    if (!readRecording(choice.path, mapping, samples, error)) {
+        return refuseSession("cannot replay " + quotedPath(choice.path) + ": " + error);
+    }
+    headset = createReplayedHeadset(std::move(samples), {choice.stepwise, loop, choice.sources});
+    return kInitNone;
+}
+
+}  // namespace runtime

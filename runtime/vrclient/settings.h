@@ -1,0 +1,45 @@
+// Every setting the runtime reads from the environment, in one table: its
+// name, its default, the check a value must pass and one line of help.
+// The runtime reads settings only through here, when a session opens.
+#ifndef TAMBERLANE_RUNTIME_SETTINGS_H
+#define TAMBERLANE_RUNTIME_SETTINGS_H
+
+#include <cstddef>
+#include <string>
+
+namespace runtime {
+
+enum class Setting {
+    kSimulatedHeadset,
+    kReplayLoop,
+    kReplayAxes,
+    kReplayAccelerometerSign,
+    kRuntimeChatter,
+};
+
+struct SettingEntry {
+    Setting setting;
+    const char* name;
+    // What an unset or empty setting means.
+    const char* defaultValue;
+    // Whether a value is one the runtime takes; null takes any.
+    bool (*accepts)(const std::string& value);
+    // Ends the refusal `NAME="value" ...` of a value the check refuses;
+    // null where the refusal is the reader's own.
+    const char* expected;
+    const char* help;
+};
+
+const SettingEntry* settingsBegin();
+const SettingEntry* settingsEnd();
+const SettingEntry& settingEntry(Setting setting);
+
+// The setting's value, or its default when it is unset or empty.
+std::string settingValue(Setting setting);
+
+// The same, checked: false with `refusal` saying what is wrong with it.
+bool checkedSettingValue(Setting setting, std::string& value, std::string& refusal);
+
+}  // namespace runtime
+
+#endif

@@ -1,0 +1,61 @@
+// Descriptors on Linux and other POSIX systems, where a descriptor is all
+// there is: the standard handles of Windows have no counterpart.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "descriptors.h"
+
+namespace probe {
+
+int duplicateDescriptor(int descriptor) {
+    return dup(descriptor);
+}
+
+bool pointDescriptorAt(int target, int source) {
+    return dup2(source, target) >= 0;
+}
+
+void closeDescriptor(int descriptor) {
+    close(descriptor);
+}
+
+int descriptorOfFile(std::FILE* file) {
+    return fileno(file);
+}
+
+long writeSome(int descriptor, const char* data, std::size_t size) {
+    return static_cast<long>(write(descriptor, data, size));
+}
+
+int createPrivateFile(const std::string& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+}
+
+bool isTerminal(int descriptor) {
+    return isatty(descriptor) != 0;
+}
+
+int processId() {
+    return static_cast<int>(getpid());
+}
+
+std::string temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/";
+}
+
+std::FILE* anonymousTemporaryFile() {
+    return std::tmpfile();
+}
+
+void* standardHandle(int) {
+    return nullptr;
+}
+
+void setStandardHandle(int, void*) {}
+
+void shareStandardHandle(int) {}
+
+}  // namespace probe
