@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "headsets/recording.h"
+#include "headsets/axis_mapping.h"
 #include "headsets/variant_choice.h"
 #include "message_text.h"
 #include "process_io.h"

@@ -34,7 +34,7 @@ const vr::TrackedDevicePose_t& readHeadsetImuPose(
 
 bool readRecordInto(const char* path, float* x, float* y, float* z) {
     ImuRecord record;
-    if (!ReadImuRecord(path, record)) {
+    if (!readImuRecord(path, record)) {
         return false;
     }
     store(x, y, z, record.x, record.y, record.z);
@@ -131,7 +131,7 @@ extern "C" TAMBERLANE_API bool TAMBERLANE_CALL IsRawIMUDataAvailable(void) {
         return pluginState.rawImu->GetGyroscopeData(&x, &y, &z);
     }
     tamberlane::ImuRecord discarded;
-    return tamberlane::ReadImuRecord(tamberlane::kGyroscopeBufferPath, discarded);
+    return tamberlane::readImuRecord(tamberlane::kGyroscopeBufferPath, discarded);
 }
 
 extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetIMUSampleTimestamp(double* timestamp_s) {

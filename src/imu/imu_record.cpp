@@ -6,7 +6,7 @@
 
 namespace tamberlane {
 
-bool ReadImuRecord(const char* path, ImuRecord& record) {
+bool readImuRecord(const char* path, ImuRecord& record) {
     vr::IVRIOBuffer* buffers = vr::VRIOBuffer();
     if (buffers == nullptr) {
         return false;

@@ -19,7 +19,7 @@ constexpr const char* kAccelerometerBufferPath = "/dev/imu/hmd/accel";
 // Opens the named buffer, reads one whole record into `record` and closes it
 // again. False when the buffer interface is missing, the buffer does not open
 // or the read is not one whole record; `record` is then meaningless.
-bool ReadImuRecord(const char* path, ImuRecord& record);
+bool readImuRecord(const char* path, ImuRecord& record);
 
 }  // namespace tamberlane
 

@@ -1,5 +1,7 @@
 #include "probe.h"
 
+#include <tamberlane.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -111,7 +113,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
         return kInitializeFailed;
     }
     Session session(api);
-    if (api.GetTrackingState() == 0) {
+    if (api.GetTrackingState() == TAMBERLANE_TRACKING_NO_SESSION) {
         err << "tamberlane-probe: the runtime opened a session but handed out no system "
                "interface (IVRSystem_022), so the library has nothing to report\n";
         return kInitializeFailed;

@@ -1,7 +1,8 @@
 #include "probe_options.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <cstddef>
 
 namespace probe {
 namespace {
@@ -55,44 +56,34 @@ bool parseDecimal(const std::string& text, double& value) {
     return digits;
 }
 
-bool takesValue(const std::string& option) {
-    for (const char* name : {"--library", "--rate", "--count", "--format", "--plot", "--record"}) {
-        if (option == name) {
-            return true;
-        }
-    }
-    return false;
+bool setLibrary(const std::string& value, Options& options, std::string&) {
+    options.library = value;
+    return true;
 }
 
-bool apply(const std::string& option, const std::string& value, Options& options,
-           std::string& error) {
-    if (value.empty()) {
-        error = option + " needs a value, got an empty one";
+bool setRate(const std::string& value, Options& options, std::string& error) {
+    double rate = 0.0;
+    if (!parseDecimal(value, rate) || rate < kMinRate_hz || rate > kMaxRate_hz) {
+        error = "--rate wants samples per second as a decimal from 0.001 to 10000, got " + value;
         return false;
     }
-    if (option == "--library") {
-        options.library = value;
-    } else if (option == "--plot") {
-        options.plotPath = value;
-    } else if (option == "--record") {
-        options.recordPath = value;
-    } else if (option == "--rate") {
-        double rate = 0.0;
-        if (!parseDecimal(value, rate) || rate < kMinRate_hz || rate > kMaxRate_hz) {
-            error =
-                "--rate wants samples per second as a decimal from 0.001 to 10000, got " + value;
-            return false;
-        }
-        options.rate_hz = rate;
-    } else if (option == "--count") {
-        long count = 0;
-        if (!parseWholeNumber(value, count) || count < 1 || count > kMaxCount) {
-            error = "--count wants a whole number of samples from 1 to 1000000000, got " + value;
-            return false;
-        }
-        options.count = count;
-        options.countGiven = true;
-    } else if (value == "table") {
+    options.rate_hz = rate;
+    return true;
+}
+
+bool setCount(const std::string& value, Options& options, std::string& error) {
+    long count = 0;
+    if (!parseWholeNumber(value, count) || count < 1 || count > kMaxCount) {
+        error = "--count wants a whole number of samples from 1 to 1000000000, got " + value;
+        return false;
+    }
+    options.count = count;
+    options.countGiven = true;
+    return true;
+}
+
+bool setFormat(const std::string& value, Options& options, std::string& error) {
+    if (value == "table") {
         options.format = Format::Table;
     } else if (value == "csv") {
         options.format = Format::Csv;
@@ -105,70 +96,149 @@ bool apply(const std::string& option, const std::string& value, Options& options
     return true;
 }
 
+bool setPlot(const std::string& value, Options& options, std::string&) {
+    options.plotPath = value;
+    return true;
+}
+
+bool setRecord(const std::string& value, Options& options, std::string&) {
+    options.recordPath = value;
+    return true;
+}
+
+bool setLive(const std::string&, Options& options, std::string&) {
+    options.live = true;
+    return true;
+}
+
+bool setHelp(const std::string&, Options& options, std::string&) {
+    options.help = true;
+    return true;
+}
+
+// Every option once: what parsing takes and what --help says. An option
+// with no value name is a switch.
+struct OptionEntry {
+    const char* name;
+    const char* alias;      // another spelling, or null
+    const char* valueName;  // null for a switch
+    const char* help;       // lines after the first are indented under it
+    bool (*apply)(const std::string& value, Options& options, std::string& error);
+};
+
+const OptionEntry kOptions[] = {
+    {"--library", nullptr, "PATH",
+     "the library to load (default: the one next to the probe,\n"
+     "or in ../lib as installed);\n"
+     "a name without a folder is a file in the current folder",
+     setLibrary},
+    {"--rate", nullptr, "HZ",
+     "samples per second, a decimal from 0.001 to 10000\n"
+     "(default: 100)",
+     setRate},
+    {"--count", nullptr, "N",
+     "how many samples, a whole number from 1 (default: 100);\n"
+     "Ctrl-C stops early and still prints the summary",
+     setCount},
+    {"--format", nullptr, "FORMAT",
+     "table (default, for people), csv or json (one JSON object\n"
+     "per line: status, samples, summary). With csv, the status\n"
+     "and summary go to standard error",
+     setFormat},
+    {"--plot", nullptr, "FILE.svg", "also write a chart of the six axes over the samples", setPlot},
+    {"--record", nullptr, "FILE",
+     "also write the samples to FILE in the CSV format, which\n"
+     "the simulated runtime can replay",
+     setRecord},
+    {"--live", nullptr, nullptr,
+     "a view for a terminal that redraws in place: the status,\n"
+     "each axis with a sparkline, the stream's quality; q or\n"
+     "Ctrl-C quits (runs until then unless --count is given;\n"
+     "--format does not apply, --plot and --record do)",
+     setLive},
+    {"--help", "-h", nullptr, "show this text", setHelp},
+};
+
+constexpr std::size_t kHelpColumn = 19;
+
+const OptionEntry* findOption(const std::string& name) {
+    for (const OptionEntry& entry : kOptions) {
+        if (name == entry.name || (entry.alias != nullptr && name == entry.alias)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string optionLines() {
+    std::string lines;
+    for (const OptionEntry& entry : kOptions) {
+        std::string left = std::string("  ") + entry.name;
+        if (entry.valueName != nullptr) {
+            left += std::string(" ") + entry.valueName;
+        }
+        left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
+        lines += left;
+        for (const char* c = entry.help; *c != '\0'; ++c) {
+            lines += *c;
+            if (*c == '\n') {
+                lines += std::string(kHelpColumn, ' ');
+            }
+        }
+        lines += '\n';
+    }
+    return lines;
+}
+
 }  // namespace
 
 const char* usage() {
-    return "Usage: tamberlane-probe [options]\n"
-           "\n"
-           "Loads the Tamberlane library the way a host does, opens a session, prints\n"
-           "the headset's status and then a stream of IMU samples.\n"
-           "\n"
-           "Options (also as --option=value):\n"
-           "  --library PATH   the library to load (default: the one next to the probe,\n"
-           "                   or in ../lib as installed);\n"
-           "                   a name without a folder is a file in the current folder\n"
-           "  --rate HZ        samples per second, a decimal from 0.001 to 10000\n"
-           "                   (default: 100)\n"
-           "  --count N        how many samples, a whole number from 1 (default: 100);\n"
-           "                   Ctrl-C stops early and still prints the summary\n"
-           "  --format FORMAT  table (default, for people), csv or json (one JSON object\n"
-           "                   per line: status, samples, summary). With csv, the status\n"
-           "                   and summary go to standard error\n"
-           "  --plot FILE.svg  also write a chart of the six axes over the samples\n"
-           "  --record FILE    also write the samples to FILE in the CSV format, which\n"
-           "                   the simulated runtime can replay\n"
-           "  --live           a view for a terminal that redraws in place: the status,\n"
-           "                   each axis with a sparkline, the stream's quality; q or\n"
-           "                   Ctrl-C quits (runs until then unless --count is given;\n"
-           "                   --format does not apply, --plot and --record do)\n"
-           "  --help           show this text\n"
-           "\n"
-           "Exit codes: 0 success (Ctrl-C included), 2 bad command line, 3 library not\n"
-           "loadable, 4 an export missing, 5 no usable session (InitializePlugin failed,\n"
-           "or the runtime gave no system interface), 6 plot or recording not writable,\n"
-           "7 standard output lost (for example a full disk or a closed pipe).\n";
+    static const std::string text =
+        "Usage: tamberlane-probe [options]\n"
+        "\n"
+        "Loads the Tamberlane library the way a host does, opens a session, prints\n"
+        "the headset's status and then a stream of IMU samples.\n"
+        "\n"
+        "Options (also as --option=value):\n" +
+        optionLines() +
+        "\n"
+        "Exit codes: 0 success (Ctrl-C included), 2 bad command line, 3 library not\n"
+        "loadable, 4 an export missing, 5 no usable session (InitializePlugin failed,\n"
+        "or the runtime gave no system interface), 6 plot or recording not writable,\n"
+        "7 standard output lost (for example a full disk or a closed pipe).\n";
+    return text.c_str();
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (option == "--live") {
-            options.live = true;
-            continue;
-        }
         std::string value;
         const std::size_t equals = option.find('=');
-        const bool inline_value = option.compare(0, 2, "--") == 0 && equals != std::string::npos;
-        if (inline_value) {
+        const bool inlineValue = option.compare(0, 2, "--") == 0 && equals != std::string::npos;
+        if (inlineValue) {
             value = option.substr(equals + 1);
             option.erase(equals);
         }
-        if (!takesValue(option)) {
+        const OptionEntry* entry = findOption(option);
+        // A switch given a value is no option the probe knows.
+        if (entry == nullptr || (entry->valueName == nullptr && inlineValue)) {
             error = "unknown option " + option;
             return false;
         }
-        if (!inline_value) {
-            if (i + 1 >= argc) {
-                error = option + " needs a value";
+        if (entry->valueName != nullptr) {
+            if (!inlineValue) {
+                if (i + 1 >= argc) {
+                    error = option + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            if (value.empty()) {
+                error = option + " needs a value, got an empty one";
                 return false;
             }
-            value = argv[++i];
         }
-        if (!apply(option, value, options, error)) {
+        if (!entry->apply(value, options, error)) {
             return false;
         }
     }

@@ -22,7 +22,10 @@ bool anyNonZero(const float (&v)[3]) {
     return v[0] != 0.0f || v[1] != 0.0f || v[2] != 0.0f;
 }
 
-double lowerMedian(std::vector<double> values) {
+// The middle value; of an even count, the lower of the two, so that among
+// few steps a gap never counts as typical. The simulated runtime takes a
+// recording's typical step the same way.
+double median(std::vector<double> values) {
     const auto middle = values.begin() + static_cast<long>((values.size() - 1) / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
@@ -64,10 +67,10 @@ Quality QualityMeter::result() const {
     q.delivered = delivered_;
     q.runtimeRate_hz = std::numeric_limits<double>::quiet_NaN();
     if (!steps_.empty()) {
-        const double median = lowerMedian(steps_);
-        q.runtimeRate_hz = 1.0 / median;
+        const double typicalStep = median(steps_);
+        q.runtimeRate_hz = 1.0 / typicalStep;
         for (double step : steps_) {
-            q.gaps += step > kGapFactor * median ? 1 : 0;
+            q.gaps += step > kGapFactor * typicalStep ? 1 : 0;
         }
     }
     return q;
@@ -78,9 +81,9 @@ std::vector<bool> QualityMeter::gapsAfter() const {
     if (steps_.empty()) {
         return gaps;
     }
-    const double median = lowerMedian(steps_);
+    const double typicalStep = median(steps_);
     for (std::size_t i = 0; i < steps_.size(); ++i) {
-        if (steps_[i] > kGapFactor * median) {
+        if (steps_[i] > kGapFactor * typicalStep) {
             gaps[static_cast<std::size_t>(stepRows_[i])] = true;
         }
     }

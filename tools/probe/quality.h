@@ -18,7 +18,7 @@ public:
     Quality result() const;
     // True when the sample repeats the previous one; valid after add().
     bool lastRepeated() const { return lastRepeated_; }
-    // True when the sample's timestamp came after a gap; valid after result().
+    // For each row, whether its timestamp came after a gap.
     std::vector<bool> gapsAfter() const;
 
 private:

@@ -1,22 +1,24 @@
 #include "sample_writer.h"
 
-#include "quality.h"
+#include <tamberlane.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "quality.h"
+
 namespace probe {
 
 const char* describeTrackingState(int32_t state) {
     switch (state) {
-        case 0:
+        case TAMBERLANE_TRACKING_NO_SESSION:
             return "no session";
-        case 1:
+        case TAMBERLANE_TRACKING_DISCONNECTED:
             return "headset not connected";
-        case 2:
+        case TAMBERLANE_TRACKING_POSE_INVALID:
             return "connected, pose not valid";
-        case 3:
+        case TAMBERLANE_TRACKING_POSE_VALID:
             return "connected, pose valid";
         default:
             return "unknown state";

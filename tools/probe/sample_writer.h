@@ -1,4 +1,4 @@
-// The probe's three output formats.
+// The probe's output formats: the table, CSV, JSON and the live view.
 #ifndef TAMBERLANE_PROBE_SAMPLE_WRITER_H
 #define TAMBERLANE_PROBE_SAMPLE_WRITER_H
 

@@ -244,30 +244,6 @@ bool readFailure(LineReader::Result result, long row, std::string& error) {
 
 }  // namespace
 
-bool parseAxes(const std::string& text, AxisMapping& mapping) {
-    std::vector<std::string_view> fields;
-    splitFields(text, fields);
-    if (fields.size() != 3) {
-        return false;
-    }
-    bool used[3] = {false, false, false};
-    for (int i = 0; i < 3; ++i) {
-        std::string_view axis = fields[i];
-        mapping.sign[i] = 1.0;
-        if (!axis.empty() && (axis[0] == '-' || axis[0] == '+')) {
-            mapping.sign[i] = axis[0] == '-' ? -1.0 : 1.0;
-            axis.remove_prefix(1);
-        }
-        const char name = axis.size() == 1 ? static_cast<char>(axis[0] | 0x20) : '\0';
-        if (name < 'x' || name > 'z' || used[name - 'x']) {
-            return false;
-        }
-        mapping.axis[i] = name - 'x';
-        used[mapping.axis[i]] = true;
-    }
-    return true;
-}
-
 double playingTime_s(const std::vector<RecordedSample>& samples) {
     if (samples.size() < 2) {
         return samples.empty() ? 0.0 : samples.back().time_s;
@@ -277,8 +253,12 @@ double playingTime_s(const std::vector<RecordedSample>& samples) {
     for (std::size_t i = 1; i < samples.size(); ++i) {
         steps.push_back(samples[i].time_s - samples[i - 1].time_s);
     }
-    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    return samples.back().time_s + steps[steps.size() / 2];
+    // The middle step; of an even count, the lower of the two, so that a
+    // pause never counts as typical. The probe takes a stream's typical step
+    // the same way.
+    const auto middle = steps.begin() + static_cast<long>((steps.size() - 1) / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    return samples.back().time_s + *middle;
 }
 
 bool parseRecording(std::istream& in, const AxisMapping& mapping,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "headsets/axis_mapping.h"
+
 namespace runtime {
 
 struct RecordedSample {
@@ -15,19 +17,6 @@ struct RecordedSample {
     float gyroscope_rad_s[3];
     float accelerometer_m_s2[3];
 };
-
-// Turns the sensor's frame into the head frame: head axis i is sensor axis
-// `axis[i]` times `sign[i]`, for both sensors; the accelerometer is then
-// multiplied by `accelerometerSign` (-1 turns a sensor that reads +1 g up
-// at rest into one that reads gravity, as the simulator does).
-struct AxisMapping {
-    int axis[3] = {0, 1, 2};
-    double sign[3] = {1.0, 1.0, 1.0};
-    double accelerometerSign = 1.0;
-};
-
-// "x,z,-y": a permutation of x, y and z, each with an optional sign.
-bool parseAxes(const std::string& text, AxisMapping& mapping);
 
 // Reads a whole recording from a regular file. On failure returns false
 // with `error` saying which row (the header is row 1) and what is wrong.
