@@ -53,6 +53,21 @@ ensure_tools() {
     fi
 }
 
+# project_version: the version the top CMakeLists.txt declares.
+project_version() {
+    sed -n 's/^project(Tamberlane VERSION \([0-9.]*\).*/\1/p' "$TAMBERLANE_ROOT/CMakeLists.txt"
+}
+
+# ensure_python_venv: the wheel's suite installs it into a fresh venv. A
+# Debian system Python has venv and ensurepip only with python3-venv; any
+# other python3 first on the PATH brings its own.
+ensure_python_venv() {
+    if python3 -c 'import ensurepip, venv' >/dev/null 2>&1; then
+        return 0
+    fi
+    ensure_tools "$(python3 -c 'import sys; print("/usr/lib/python%d.%d/ensurepip/__init__.py" % sys.version_info[:2])'):python3-venv"
+}
+
 # Wine creates its prefix on first use; keep it quiet and without the
 # Mono and Gecko installers, which this project does not need.
 export WINEDEBUG=-all

@@ -1,0 +1,66 @@
+// Shows the headset's status and one IMU sample each frame. The session
+// belongs to the process, not to Play mode: the Editor keeps the plug-in
+// loaded and a session open until someone closes it, so this closes it
+// when disabled (leaving Play mode included) and when the application
+// quits.
+using Tamberlane;
+using UnityEngine;
+
+public class TamberlaneHeadsetStatus : MonoBehaviour
+{
+    Headset headset;
+    string status = "";
+
+    void OnEnable()
+    {
+        try
+        {
+            headset = Headset.Open();
+        }
+        catch (System.InvalidOperationException e)
+        {
+            // The plug-in's own line on standard error (the Editor log)
+            // carries the runtime's code, such as 110 for no runtime.
+            status = e.Message;
+            Debug.LogWarning(e.Message);
+        }
+    }
+
+    void OnDisable()
+    {
+        Close();
+    }
+
+    void OnApplicationQuit()
+    {
+        Close();
+    }
+
+    void Update()
+    {
+        if (headset == null)
+        {
+            return;
+        }
+        ImuSample s = headset.ReadSample();
+        status = string.Format(
+            "Driver: {0}\nTracking: {1}\nGyroscope (rad/s): {2:F4} {3:F4} {4:F4}\n" +
+                "Accelerometer (m/s^2): {5:F3} {6:F3} {7:F3}\nComplete: {8}",
+            headset.DriverName, headset.TrackingState, s.GyroX, s.GyroY, s.GyroZ, s.AccelX,
+            s.AccelY, s.AccelZ, s.Complete);
+    }
+
+    void OnGUI()
+    {
+        GUI.Label(new Rect(10, 10, 640, 120), status);
+    }
+
+    void Close()
+    {
+        if (headset != null)
+        {
+            headset.Dispose();
+            headset = null;
+        }
+    }
+}
