@@ -2,11 +2,13 @@
 # exit code and what it printed.
 #   -DPROBE=path [-DEMULATOR=wine] -DRUNTIME=folder for VR_OVERRIDE
 #   -DARGUMENTS=a|b|c  -DVARIANT=name  -DEXPECT_CODE=n
-#   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex
+#   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex  [-DREJECT_ERR=regex]
 #   [-DWORKDIR=folder]  where the probe starts (default: here)
 #   [-DCHATTER=1]  the runtime writes its own lines to standard output
 #   [-DNO_RUNTIME=1]  none of the three variables set: openvr_api looks for
 #     the per-user path registry
+#   [-DPIPE_TO=head|-n|2]  standard output goes through that command
+#   [-DOUTPUT_FILE=/dev/full]  standard output goes to that file
 #   [-DLONELY_LIBRARY=file -DWORK=folder]  copies the library alone into a
 #     fresh folder WORK and loads it from there, with a copy of the probe
 #     started there too, so that no openvr_api is beside either
@@ -50,8 +52,18 @@ endif()
 set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${variant}")
 set(ENV{TAMBERLANE_RUNTIME_CHATTER} "${CHATTER}")
 
-execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments} WORKING_DIRECTORY "${WORKDIR}"
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(output OUTPUT_VARIABLE out)
+if(OUTPUT_FILE)
+    set(output OUTPUT_FILE "${OUTPUT_FILE}")
+endif()
+set(pipe)
+if(PIPE_TO)
+    string(REPLACE "|" ";" pipe "${PIPE_TO}")
+    set(pipe COMMAND ${pipe})
+endif()
+execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments} ${pipe} WORKING_DIRECTORY "${WORKDIR}"
+                RESULTS_VARIABLE codes ${output} ERROR_VARIABLE err)
+list(GET codes 0 code)
 set(report "exit code ${code}\n--- standard output\n${out}\n--- standard error\n${err}")
 if(NOT code EQUAL EXPECT_CODE)
     message(FATAL_ERROR "expected exit code ${EXPECT_CODE}; ${report}")
@@ -61,4 +73,7 @@ if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
 endif()
 if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
     message(FATAL_ERROR "standard error does not match '${EXPECT_ERR}'; ${report}")
+endif()
+if(DEFINED REJECT_ERR AND err MATCHES "${REJECT_ERR}")
+    message(FATAL_ERROR "standard error matches '${REJECT_ERR}'; ${report}")
 endif()

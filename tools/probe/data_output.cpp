@@ -10,6 +10,7 @@ namespace probe {
 namespace {
 
 int claimed = kStdout;
+bool readerGone = false;
 
 // A buffered stream over a descriptor; a write that fails (a full disk, a
 // closed pipe) fails the stream, so lost output is noticed.
@@ -38,6 +39,8 @@ private:
     bool drain() {
         const bool written =
             writeAll(descriptor_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        // A pipe whose reader has closed it, not a full disk.
+        readerGone = readerGone || (!written && writeFoundNoReader());
         setp(buffer_.data(), buffer_.data() + buffer_.size());
         return written;
     }
@@ -73,6 +76,10 @@ std::unique_ptr<std::ostream> claimStandardOutput() {
 
 int dataDescriptor() {
     return claimed;
+}
+
+bool dataReaderWentAway() {
+    return readerGone;
 }
 
 }  // namespace probe

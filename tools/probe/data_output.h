@@ -19,6 +19,10 @@ std::unique_ptr<std::ostream> claimStandardOutput();
 // The descriptor the probe's data goes to: the claimed one, else 1.
 int dataDescriptor();
 
+// Whether a write failed because the reader of a pipe went away (`probe |
+// head -2`), rather than for want of room.
+bool dataReaderWentAway();
+
 }  // namespace probe
 
 #endif

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "descriptors.h"
@@ -27,6 +28,10 @@ int descriptorOfFile(std::FILE* file) {
 
 long writeSome(int descriptor, const char* data, std::size_t size) {
     return static_cast<long>(write(descriptor, data, size));
+}
+
+bool writeFoundNoReader() {
+    return errno == EPIPE;
 }
 
 int createPrivateFile(const std::string& path) {

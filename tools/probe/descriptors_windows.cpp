@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
+
 #include "descriptors.h"
 
 namespace probe {
@@ -48,6 +50,15 @@ int descriptorOfFile(std::FILE* file) {
 
 long writeSome(int descriptor, const char* data, std::size_t size) {
     return _write(descriptor, data, static_cast<unsigned>(size));
+}
+
+bool writeFoundNoReader() {
+    // The C runtime leaves errno as EINVAL for a closed pipe; the system's
+    // code says what happened (Wine reports a pipe without a reader as not
+    // connected).
+    const DWORD error = GetLastError();
+    return errno == EPIPE || error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+           error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 int createPrivateFile(const std::string& path) {

@@ -32,7 +32,11 @@ int main(int argc, char** argv) {
         return probe::kUsage;
     }
     if (options.help) {
-        std::cout << probe::usage();
+        std::cout << probe::usage() << std::flush;
+        if (!std::cout) {
+            std::cerr << "tamberlane-probe: the help could not be written to standard output\n";
+            return probe::kOutputLost;
+        }
         return probe::kSuccess;
     }
 
@@ -70,8 +74,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
 #if defined(SIGPIPE)
-    // A reader that went away is lost output, reported as such, not a
-    // silent death.
+    // A reader that went away ends the run as it decides, not with a
+    // silent death halfway through a line.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     return probe::runProbe(options, path, api, out, std::cerr, stopRequested);

@@ -170,9 +170,12 @@ int runProbe(const Options& options, const std::string& libraryPath,
                           : 0.0;
     writer->summary(summary);
     out.flush();
-    if (!out) {
-        err << "tamberlane-probe: the output could not be written (a full disk, or a reader "
-               "that went away); samples were lost\n";
+    // A reader that took what it wanted and left ends the run as it ends a
+    // Unix filter's: quietly, and as a success.
+    const bool readerLeft = !out && dataReaderWentAway();
+    if (!out && !readerLeft) {
+        err << "tamberlane-probe: the output could not be written (a full disk?); samples were "
+               "lost\n";
         return kOutputLost;
     }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 namespace probe {
 namespace {
@@ -96,12 +98,59 @@ bool setFormat(const std::string& value, Options& options, std::string& error) {
     return true;
 }
 
-bool setPlot(const std::string& value, Options& options, std::string&) {
+// The names under which standard output is a file.
+bool namesStandardOutput(const std::string& path) {
+    for (const char* name :
+         {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "CON", "CONOUT$"}) {
+        if (path == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool endsWithSvg(const std::string& path) {
+    if (path.size() < 4) {
+        return false;
+    }
+    std::string suffix = path.substr(path.size() - 4);
+    for (char& c : suffix) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return suffix == ".svg";
+}
+
+bool setPlot(const std::string& value, Options& options, std::string& error) {
+    // Standard output carries the samples; a chart in it would break them.
+    if (namesStandardOutput(value)) {
+        error = "--plot " + value +
+                " is standard output, which carries the samples; give the chart a file of its "
+                "own (FILE.svg)";
+        return false;
+    }
+    // The chart is SVG whatever the name says; a device such as /dev/null
+    // takes it as it is.
+    std::error_code ignored;
+    const std::filesystem::file_type type = std::filesystem::status(value, ignored).type();
+    const bool device = type != std::filesystem::file_type::regular &&
+                        type != std::filesystem::file_type::not_found &&
+                        type != std::filesystem::file_type::none &&
+                        type != std::filesystem::file_type::directory;
+    if (!endsWithSvg(value) && !device) {
+        error = "--plot writes an SVG chart; give a file name that ends in .svg, got " + value;
+        return false;
+    }
     options.plotPath = value;
     return true;
 }
 
-bool setRecord(const std::string& value, Options& options, std::string&) {
+bool setRecord(const std::string& value, Options& options, std::string& error) {
+    if (namesStandardOutput(value)) {
+        error = "--record " + value +
+                " is standard output, which carries the samples already; use --format csv "
+                "to have them there";
+        return false;
+    }
     options.recordPath = value;
     return true;
 }
