@@ -208,7 +208,12 @@ TEST_F(Probe, AFailedOpenShowsTheLibrarysLineAndExitsWithItsCode) {
     StderrCapture processStderr;
     EXPECT_EQ(run(probe::Format::Table, 2), probe::kInitializeFailed);
     EXPECT_EQ(processStderr.text(), "Failed to initialize OpenVR: 108\n");
-    EXPECT_NE(err.str().find("InitializePlugin failed"), std::string::npos);
+    // Nothing but the library's line: the hint says what to do.
+    EXPECT_NE(err.str().find("InitializePlugin failed with runtime error 108 "
+                             "(VRInitError_Init_HmdNotFound): no headset was found; connect it "
+                             "and start SteamVR (the library's line above"),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(out.str(), "");
 }
 

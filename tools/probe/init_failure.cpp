@@ -10,6 +10,7 @@ namespace probe {
 namespace {
 
 constexpr const char kInitLine[] = "Failed to initialize OpenVR: ";
+constexpr const char kInterfaceLine[] = "Failed to get interface ";
 
 struct Explanation {
     long code;
@@ -31,10 +32,7 @@ const Explanation kExplanations[] = {
      "the runtime module has no VRClientCoreFactory export; it is not an OpenVR runtime"},
     {105, "VRInitError_Init_InterfaceNotFound",
      "the runtime does not serve the interfaces this library speaks (IVRSystem_022)"},
-    {108, "VRInitError_Init_HmdNotFound",
-     "no headset was found; connect it and start SteamVR (the simulated runtime also "
-     "reports this when its variant or recording cannot be played; its own line above says "
-     "why)"},
+    {108, "VRInitError_Init_HmdNotFound", "no headset was found; connect it and start SteamVR"},
     {109, "VRInitError_Init_NotInitialized", "the runtime was not initialised"},
     {110, "VRInitError_Init_PathRegistryNotFound",
      "no OpenVR runtime is installed or registered; start SteamVR, or set VR_OVERRIDE, "
@@ -95,11 +93,31 @@ bool initErrorIn(const std::string& text, long& code) {
     return end != digits;
 }
 
-std::string explainInitError(long code) {
+bool runtimeSaidWhy(const std::string& text) {
+    // Any line but the library's own is the runtime's (or openvr_api's).
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.compare(0, sizeof kInitLine - 1, kInitLine) != 0 &&
+            line.compare(0, sizeof kInterfaceLine - 1, kInterfaceLine) != 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string explainInitError(long code, bool saidWhy) {
+    constexpr long kHmdNotFound = 108;
     for (const Explanation& known : kExplanations) {
         if (known.code == code) {
+            const std::string meaning = code == kHmdNotFound && saidWhy
+                                            ? "the runtime refused the session; its line above "
+                                              "says why"
+                                            : known.meaning;
             return std::string("runtime error ") + std::to_string(code) + " (" + known.name +
-                   "): " + known.meaning;
+                   "): " + meaning;
         }
     }
     return "runtime error " + std::to_string(code) +

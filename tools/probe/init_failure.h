@@ -34,8 +34,13 @@ private:
 // line, or false when `text` holds no such line.
 bool initErrorIn(const std::string& text, long& code);
 
-// The probe's explanation of a runtime error code, one line.
-std::string explainInitError(long code);
+// Whether `text`, what was written while the session opened, holds a line
+// besides the library's: the runtime (or openvr_api) saying why.
+bool runtimeSaidWhy(const std::string& text);
+
+// The probe's explanation of a runtime error code, one line; short where
+// the runtime has said why itself.
+std::string explainInitError(long code, bool runtimeSaidWhy);
 
 }  // namespace probe
 

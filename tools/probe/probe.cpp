@@ -101,7 +101,8 @@ int runProbe(const Options& options, const std::string& libraryPath,
         api.ShutdownPlugin();
         long code = 0;
         if (initErrorIn(said, code)) {
-            err << "tamberlane-probe: InitializePlugin failed with " << explainInitError(code)
+            err << "tamberlane-probe: InitializePlugin failed with "
+                << explainInitError(code, runtimeSaidWhy(said))
                 << " (the library's line above: \"Failed to initialize OpenVR: " << code << "\")\n";
             if (code == kOpenVrApiNotFound) {
                 err << openVrApiBesideLibrary(libraryPath);
