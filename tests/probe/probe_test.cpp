@@ -188,6 +188,93 @@ TEST_F(Probe, TheSummaryPutsTheQualityIntoWords) {
     EXPECT_EQ(err.str().find("Warning"), std::string::npos) << err.str();
 }
 
+struct ConstantCase {
+    const char* what;
+    void (*arrange)();
+    const char* cause;
+};
+
+// A source whose values never change is said to be so, with its likely
+// cause, and never blamed on fast polling.
+class ConstantSource : public Probe, public ::testing::WithParamInterface<ConstantCase> {};
+
+TEST_P(ConstantSource, IsNamedNotBlamedOnPolling) {
+    GetParam().arrange();
+    StderrCapture quiet;
+    ASSERT_EQ(run(probe::Format::Table, 6), probe::kSuccess);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("Warning: the values did not change over 6 samples and "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(GetParam().cause), std::string::npos) << text;
+    EXPECT_EQ(text.find("polling is faster"), std::string::npos) << text;
+
+    out.str("");
+    ASSERT_EQ(run(probe::Format::Json, 3), probe::kSuccess);
+    JsonValue summary;
+    ASSERT_TRUE(parseJson(lines(out.str()).back(), summary)) << out.str();
+    EXPECT_TRUE(summary["values_constant"].boolean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ConstantSource,
+    ::testing::Values(ConstantCase{"AFrozenPose",
+                                   [] {
+                                       runtime().SetHeadset(true, true);
+                                       runtime().SetAngularVelocity(0.25f, -0.5f, 1.0f);
+                                       runtime().SetIoBufferServed(false);
+                                   },
+                                   "the pose did not move (a frozen pose?"},
+                      ConstantCase{"AStuckIoBuffer",
+                                   [] {
+                                       runtime().SetHeadset(true, false);
+                                       const TamberlaneRuntimeIoBufferScript gyroscope =
+                                           record(7, 0.1f, 0.2f, 0.3f);
+                                       const TamberlaneRuntimeIoBufferScript accelerometer =
+                                           record(8, 0.0f, -9.7f, 0.1f);
+                                       runtime().ScriptIoBuffer("/dev/imu/hmd", &gyroscope);
+                                       runtime().ScriptIoBuffer("/dev/imu/hmd/accel",
+                                                                &accelerometer);
+                                   },
+                                   "a stuck IO buffer?"},
+                      ConstantCase{"AStalledRawInterface",
+                                   [] {
+                                       runtime().SetRawImuServed(true, 0);
+                                       scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE,
+                                                    {delivers(0.5f, 0.25f, 0.125f)});
+                                       scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER,
+                                                    {delivers(0.0f, -9.5f, 0.0f)});
+                                       scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP,
+                                                    {delivers(0, 0, 0, 1.0)});
+                                   },
+                                   "the raw IMU interface kept returning one sample"}),
+    CaseName());
+
+// Without a raw IMU interface the status names the source, and an
+// accelerometer that is the nominal gravity throughout is said not to be
+// a measurement.
+TEST_F(Probe, ThePoseFallbacksNominalGravityIsNoMeasurement) {
+    rt().SetHeadset(true, true);
+    rt().SetAngularVelocity(0.25f, -0.5f, 1.0f);
+    StderrCapture quiet;
+    ASSERT_EQ(run(probe::Format::Table, 2), probe::kSuccess);
+    EXPECT_NE(out.str().find("IMU source:    the headset pose and the IO buffers (the runtime "
+                             "serves no raw IMU interface)\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("Note: the accelerometer read the nominal gravity (0, -9.81, 0) in "
+                             "every sample"),
+              std::string::npos)
+        << out.str();
+    out.str("");
+    ASSERT_EQ(run(probe::Format::Json, 2), probe::kSuccess);
+    const std::vector<std::string> rows = lines(out.str());
+    JsonValue status, summary;
+    ASSERT_TRUE(parseJson(rows.front(), status) && parseJson(rows.back(), summary)) << out.str();
+    EXPECT_FALSE(status["raw_imu_interface"].boolean);
+    EXPECT_TRUE(summary["accel_nominal"].boolean);
+}
+
 TEST_F(Probe, TableShowsTheStatusInWords) {
     rt().SetHeadset(false, false);
     rt().SetIoBufferServed(false);

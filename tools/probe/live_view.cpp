@@ -139,6 +139,8 @@ private:
         line(text);
         if (!q.delivered && samples_ > 0) {
             line("No source delivers anything: every row is zeros without a timestamp");
+        } else if (q.constant) {
+            line("Warning: the values have not changed since the first sample");
         } else if (pollingOutrunsRuntime(q, samples_)) {
             line("Warning: polling is faster than the runtime delivers");
         } else {

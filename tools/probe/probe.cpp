@@ -63,9 +63,11 @@ bool waitUntil(Clock::time_point deadline, Stopped stopped) {
     return !stopped();
 }
 
-Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libraryPath) {
+Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libraryPath,
+                  bool rawImuInterface) {
     Status status;
     status.library = libraryPath;
+    status.rawImuInterface = rawImuInterface;
     status.driver = api.GetDriverName();
     status.trackingState = api.GetTrackingState();
     status.connected = api.IsHeadsetConnected();
@@ -114,6 +116,9 @@ int runProbe(const Options& options, const std::string& libraryPath,
         return kInitializeFailed;
     }
     Session session(api);
+    // The library's line when the runtime serves no raw IMU interface.
+    const bool rawImuInterface =
+        said.find("Failed to get interface IVRRawIMUData_001") == std::string::npos;
     if (api.GetTrackingState() == TAMBERLANE_TRACKING_NO_SESSION) {
         err << "tamberlane-probe: the runtime opened a session but handed out no system "
                "interface (IVRSystem_022), so the library has nothing to report\n";
@@ -122,9 +127,11 @@ int runProbe(const Options& options, const std::string& libraryPath,
 
     const std::unique_ptr<SampleWriter> writer =
         options.live ? makeLiveView(out, dataDescriptor(),
-                                    [&api, &libraryPath] { return readStatus(api, libraryPath); })
+                                    [&api, &libraryPath, rawImuInterface] {
+                                        return readStatus(api, libraryPath, rawImuInterface);
+                                    })
                      : makeWriter(options.format, out, err);
-    const Status status = readStatus(api, libraryPath);
+    const Status status = readStatus(api, libraryPath, rawImuInterface);
     writer->status(status);
     Discard discard;
     std::ostream discarded(&discard);
@@ -139,6 +146,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
     const Clock::time_point start = Clock::now();
     const std::chrono::duration<double> period(1.0 / options.rate_hz);
     Summary summary = {};
+    summary.rawImuInterface = rawImuInterface;
     QualityMeter meter;
     double lastElapsed = 0.0;
     // The live view runs until a person stops it, unless told how long.

@@ -40,6 +40,7 @@ void QualityMeter::add(const Sample& s) {
     repeated_ += lastRepeated_ ? 1 : 0;
     delivered_ = delivered_ || !std::isnan(s.timestamp_s) || anyNonZero(s.gyroscope_rad_s) ||
                  anyNonZero(s.accelerometer_m_s2);
+    allNominal_ = allNominal_ && sameBits(s.accelerometer_m_s2, kNominalGravity_m_s2);
     if (!std::isnan(s.timestamp_s)) {
         timestamped_ = true;
         if (haveTimestamp_ && s.timestamp_s != lastTimestamp_) {
@@ -65,6 +66,8 @@ Quality QualityMeter::result() const {
     q.backwards = backwards_;
     q.timestamped = timestamped_;
     q.delivered = delivered_;
+    q.constant = delivered_ && rows_ >= 2 && repeated_ == rows_ - 1;
+    q.nominalAccelerometer = rows_ > 0 && allNominal_;
     q.runtimeRate_hz = std::numeric_limits<double>::quiet_NaN();
     if (!steps_.empty()) {
         const double typicalStep = median(steps_);
@@ -91,7 +94,7 @@ std::vector<bool> QualityMeter::gapsAfter() const {
 }
 
 bool pollingOutrunsRuntime(const Quality& quality, long rows) {
-    return quality.delivered && rows > 0 && quality.repeated * 10 > rows;
+    return quality.delivered && !quality.constant && rows > 0 && quality.repeated * 10 > rows;
 }
 
 }  // namespace probe

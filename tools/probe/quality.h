@@ -31,13 +31,16 @@ private:
     bool timestamped_ = false;
     bool delivered_ = false;
     bool haveTimestamp_ = false;
+    bool allNominal_ = true;
     double lastTimestamp_ = 0.0;
     // Each forward step between distinct timestamps, and the row it ends at.
     std::vector<double> steps_;
     std::vector<long> stepRows_;
 };
 
-// "more than a tenth of the rows repeat while samples arrive"
+// "more than a tenth of the rows repeat while samples arrive": the probe
+// polls faster than a source that does deliver new samples. Never for a
+// source whose values never change.
 bool pollingOutrunsRuntime(const Quality& quality, long rows);
 
 }  // namespace probe

@@ -13,6 +13,9 @@ struct Status {
     int32_t trackingState;
     bool connected;
     bool rawImuAvailable;
+    // Whether the runtime served the raw IMU interface; without it the
+    // samples come from the pose and the IO buffers.
+    bool rawImuInterface;
 };
 
 struct Sample {
@@ -30,7 +33,12 @@ struct Quality {
     long gaps;       // steps between distinct timestamps over 1.5 times their median
     long backwards;  // timestamps earlier than the one before
     bool timestamped;
-    bool delivered;         // some row held a non-zero value or a timestamp
+    bool delivered;  // some row held a non-zero value or a timestamp
+    // Every row the same, timestamp and six axes, over two rows or more.
+    bool constant;
+    // The accelerometer read exactly the nominal gravity in every row: the
+    // pose fallback's constant, not a measurement.
+    bool nominalAccelerometer;
     double runtimeRate_hz;  // 1 over the median step; NaN without timestamps
 };
 
@@ -40,9 +48,18 @@ struct Summary {
     double rate_hz;  // achieved; 0 with fewer than two samples
     long complete;
     Quality quality;
+    bool rawImuInterface;  // as in the status
 };
 
 const char* describeTrackingState(int32_t state);
+
+// Where the samples come from, for the status: the raw IMU interface, or
+// the pose and the IO buffers.
+const char* describeImuSource(bool rawImuInterface);
+
+// The accelerometer value the library reports from a valid pose when no
+// source measures one.
+constexpr float kNominalGravity_m_s2[3] = {0.0f, -9.81f, 0.0f};
 
 }  // namespace probe
 

@@ -25,6 +25,12 @@ const char* describeTrackingState(int32_t state) {
     }
 }
 
+const char* describeImuSource(bool rawImuInterface) {
+    return rawImuInterface ? "the raw IMU interface"
+                           : "the headset pose and the IO buffers (the runtime serves no raw IMU "
+                             "interface)";
+}
+
 namespace {
 
 // Names come from the runtime: keep control characters off the terminal.
@@ -113,6 +119,32 @@ std::string summaryText(const Summary& s) {
             " (by value: this source gives no timestamps, so the runtime's rate cannot be "
             "measured)\n";
     }
+    if (q.constant) {
+        char what[96];
+        std::snprintf(what, sizeof what,
+                      "Warning: the values did not change over %ld samples and %.2f s: ", s.samples,
+                      s.duration_s);
+        text += what;
+        if (s.rawImuInterface) {
+            text +=
+                "the raw IMU interface kept returning one sample (a stalled sensor or driver?)\n";
+        } else if (q.nominalAccelerometer) {
+            text +=
+                "the gyroscope is the headset pose's, and the pose did not move (a frozen pose? "
+                "OpenComposite freezes the poses of background applications), and the "
+                "accelerometer is the nominal gravity\n";
+        } else {
+            text +=
+                "the pose and the IO buffers the samples come from kept returning the same "
+                "values (a frozen pose, or a stuck IO buffer?)\n";
+        }
+    }
+    if (q.nominalAccelerometer && !s.rawImuInterface) {
+        text +=
+            "Note: the accelerometer read the nominal gravity (0, -9.81, 0) in every sample: "
+            "with no raw IMU interface the library reports it from a valid pose; it is not a "
+            "measurement\n";
+    }
     if (pollingOutrunsRuntime(q, s.samples)) {
         char warning[200];
         std::snprintf(warning, sizeof warning,
@@ -140,7 +172,8 @@ public:
              << "Tracking:      " << s.trackingState << " ("
              << describeTrackingState(s.trackingState) << ")\n"
              << "Connected:     " << (s.connected ? "yes" : "no") << "\n"
-             << "Raw IMU data:  " << (s.rawImuAvailable ? "available" : "not available") << "\n\n";
+             << "Raw IMU data:  " << (s.rawImuAvailable ? "available" : "not available") << "\n"
+             << "IMU source:    " << describeImuSource(s.rawImuInterface) << "\n\n";
         char header[160];
         std::snprintf(header, sizeof header, "%9s %12s %9s %9s %9s %9s %9s %9s  %s\n", "elapsed_s",
                       "timestamp_s", "gyro_x", "gyro_y", "gyro_z", "accel_x", "accel_y", "accel_z",
@@ -178,7 +211,8 @@ public:
         err_ << "driver: " << printable(s.driver) << "; tracking: " << s.trackingState << " ("
              << describeTrackingState(s.trackingState)
              << "); connected: " << (s.connected ? "yes" : "no")
-             << "; raw IMU data: " << (s.rawImuAvailable ? "available" : "not available") << "\n";
+             << "; raw IMU data: " << (s.rawImuAvailable ? "available" : "not available")
+             << "; IMU source: " << describeImuSource(s.rawImuInterface) << "\n";
         out_ << "elapsed_s,timestamp_s,gyro_x_rad_s,gyro_y_rad_s,gyro_z_rad_s,accel_x_m_s2,"
                 "accel_y_m_s2,accel_z_m_s2,complete\n";
     }
@@ -211,7 +245,8 @@ public:
              << ",\"driver\":" << jsonString(s.driver) << ",\"tracking_state\":" << s.trackingState
              << ",\"tracking\":" << jsonString(describeTrackingState(s.trackingState))
              << ",\"connected\":" << (s.connected ? "true" : "false")
-             << ",\"raw_imu_available\":" << (s.rawImuAvailable ? "true" : "false") << "}\n"
+             << ",\"raw_imu_available\":" << (s.rawImuAvailable ? "true" : "false")
+             << ",\"raw_imu_interface\":" << (s.rawImuInterface ? "true" : "false") << "}\n"
              << std::flush;
     }
 
@@ -233,6 +268,8 @@ public:
              << ",\"timestamp_gaps\":" << s.quality.gaps
              << ",\"timestamp_backwards\":" << s.quality.backwards
              << ",\"runtime_rate_hz\":" << jsonNumber(s.quality.runtimeRate_hz, kSummaryDigits)
+             << ",\"values_constant\":" << (s.quality.constant ? "true" : "false")
+             << ",\"accel_nominal\":" << (s.quality.nominalAccelerometer ? "true" : "false")
              << "}\n"
              << std::flush;
     }
