@@ -53,7 +53,8 @@ TEST_F(Probe, CsvCarriesTheRawInterfacesValuesExactly) {
     for (size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string> f = fields(rows[r]);
         ASSERT_EQ(f.size(), 9u) << rows[r];
-        EXPECT_EQ(std::strtod(f[1].c_str(), nullptr), 42.001);
+        // The shortest text that reads back exactly, not 42.000999999999998.
+        EXPECT_EQ(f[1], "42.001");
         for (int axis = 0; axis < 6; ++axis) {
             EXPECT_EQ(bitsOf(std::strtof(f[2 + axis].c_str(), nullptr)), bitsOf(expected[axis]))
                 << rows[r];

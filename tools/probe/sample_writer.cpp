@@ -2,6 +2,7 @@
 
 #include <tamberlane.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -73,8 +74,15 @@ std::string jsonNumber(double value, int digits) {
     return std::isfinite(value) ? number(value, digits) : "null";
 }
 
+// The shortest text that reads back as exactly this double: 0.04, not
+// 0.040000000000000001.
+std::string exactNumber(double value) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+}
+
 constexpr int kFloatDigits = 9;
-constexpr int kDoubleDigits = 17;
 // Summary figures are measurements of the probe's own pacing: six
 // significant digits say all they can.
 constexpr int kSummaryDigits = 6;
@@ -219,7 +227,7 @@ public:
 
     void sample(const Sample& s) override {
         out_ << number(s.elapsed_s, kFloatDigits) << ','
-             << (std::isfinite(s.timestamp_s) ? number(s.timestamp_s, kDoubleDigits) : "");
+             << (std::isfinite(s.timestamp_s) ? exactNumber(s.timestamp_s) : "");
         for (float v : s.gyroscope_rad_s) {
             out_ << ',' << number(v, kFloatDigits);
         }
@@ -252,7 +260,8 @@ public:
 
     void sample(const Sample& s) override {
         out_ << "{\"type\":\"sample\",\"elapsed_s\":" << jsonNumber(s.elapsed_s, kFloatDigits)
-             << ",\"timestamp_s\":" << jsonNumber(s.timestamp_s, kDoubleDigits)
+             << ",\"timestamp_s\":"
+             << (std::isfinite(s.timestamp_s) ? exactNumber(s.timestamp_s) : "null")
              << ",\"gyro_rad_s\":" << vector(s.gyroscope_rad_s)
              << ",\"accel_m_s2\":" << vector(s.accelerometer_m_s2)
              << ",\"complete\":" << (s.complete ? "true" : "false") << "}\n"
