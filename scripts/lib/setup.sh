@@ -87,14 +87,21 @@ build_tree() {
     fi
 }
 
-# prepare_wine: creates the Wine prefix once, before suites start many Wine
-# processes at a time; on a machine that never ran Wine, parallel first
-# starts race to create it, and one of them fails.
+# prepare_wine / release_wine: one Wine server for a tree's suites. The
+# prefix is created once (on a machine that never ran Wine, parallel first
+# starts race to create it), and the server and Wine's helper processes
+# start here, with their output going nowhere: started by the first suite,
+# they would hold that suite's output pipe open, and CTest would wait for
+# them until the last Wine process of the tree had ended.
 prepare_wine() {
-    if ! wineboot --init >/dev/null 2>&1; then
+    wineserver --persistent >/dev/null 2>&1 </dev/null
+    if ! wineboot --init >/dev/null 2>&1 </dev/null; then
         echo "wineboot --init failed; Wine cannot run the Windows suites" >&2
         exit 1
     fi
-    wineserver --wait >/dev/null 2>&1 || true
+}
+
+release_wine() {
+    wineserver --kill >/dev/null 2>&1 || true
 }
 
