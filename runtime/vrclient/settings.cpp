@@ -26,17 +26,17 @@ bool isAxisMapping(const std::string& value) {
 const SettingEntry kSettings[] = {
     // Refused with the list of known variants instead.
     {Setting::kSimulatedHeadset, "TAMBERLANE_SIMULATED_HEADSET", "full", isVariantChoice, nullptr,
-     "what the simulated runtime offers: a variant or a replay of a recording"},
+     "what the simulated runtime offers: a variant or a replay of a recording", false},
     {Setting::kReplayLoop, "TAMBERLANE_REPLAY_LOOP", "0", isZeroOrOne, "must be 0 or 1",
-     "1 starts a replay again from its first row when it ends"},
+     "1 starts a replay again from its first row when it ends", true},
     {Setting::kReplayAxes, "TAMBERLANE_REPLAY_AXES", "x,y,z", isAxisMapping,
      "is no axis mapping; give one of x, y, z for each head axis, with an optional sign, such "
      "as x,z,-y",
-     "the recording's axis for each head axis (x right, y up, z back), such as x,z,-y"},
+     "the recording's axis for each head axis (x right, y up, z back), such as x,z,-y", true},
     {Setting::kReplayAccelerometerSign, "TAMBERLANE_REPLAY_ACCEL_SIGN", "1", isSign,
-     "must be 1 or -1", "-1 for a recording whose accelerometer reads +1 g upwards at rest"},
+     "must be 1 or -1", "-1 for a recording whose accelerometer reads +1 g upwards at rest", true},
     {Setting::kRuntimeChatter, "TAMBERLANE_RUNTIME_CHATTER", "0", nullptr, nullptr,
-     "1 makes the runtime write lines of its own to standard output, as some runtimes do"},
+     "1 makes the runtime write lines of its own to standard output, as some runtimes do", false},
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ struct SettingEntry {
     // null where the refusal is the reader's own.
     const char* expected;
     const char* help;
+    // Whether only a replay reads it.
+    bool replaysOnly;
 };
 
 const SettingEntry* settingsBegin();

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "headsets/recording.h"
+#include "headsets/recording_checks.h"
 #include "headsets/replayed.h"
 #include "headsets/simulated.h"
 #include "message_text.h"
+#include "process_io.h"
 #include "settings.h"
 
 namespace runtime {
@@ -26,6 +28,19 @@ bool readReplaySettings(AxisMapping& mapping, bool& loop, std::string& refusal) 
     return true;
 }
 
+constexpr std::size_t kWarningPrefixLength = sizeof "Warning: " - 1;
+
+// A replay's setting with no replay to act on would be silently ignored.
+void warnOfReplaySettings() {
+    for (const SettingEntry* entry = settingsBegin(); entry != settingsEnd(); ++entry) {
+        if (entry->replaysOnly && !environmentValue(entry->name).empty()) {
+            sayOnStandardError(std::string("Warning: tamberlane runtime: ") + entry->name +
+                               " is set, but the chosen variant replays nothing; it has no "
+                               "effect");
+        }
+    }
+}
+
 }  // namespace
 
 int32_t refuseSession(const std::string& why) {
@@ -35,6 +50,7 @@ int32_t refuseSession(const std::string& why) {
 
 int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset>& headset) {
     if (!choice.replay) {
+        warnOfReplaySettings();
         headset = createSimulatedHeadset(*choice.sources);
         return kInitNone;
     }
@@ -48,6 +64,11 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
     std::string error;
     if (!readRecording(choice.path, mapping, samples, error)) {
         return refuseSession("cannot replay " + quotedPath(choice.path) + ": " + error);
+    }
+    for (const std::string& doubt : recordingDoubts(samples)) {
+        sayOnStandardError(doubt.substr(0, kWarningPrefixLength) +
+                           "tamberlane runtime: replaying " + quotedPath(choice.path) + ": " +
+                           doubt.substr(kWarningPrefixLength));
     }
     headset = createReplayedHeadset(std::move(samples), {choice.stepwise, loop, choice.sources});
     return kInitNone;

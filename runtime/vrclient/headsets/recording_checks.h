@@ -1,0 +1,22 @@
+// What makes a recording implausible for an IMU, although it can be
+// played: an accelerometer far from 1 g at its median, a median step
+// between rows no IMU takes, gravity away from the head's -y. Each is a
+// warning that names the unit or the setting to look at; the replay still
+// plays.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_RECORDING_CHECKS_H
+#define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_CHECKS_H
+
+#include <string>
+#include <vector>
+
+#include "headsets/recording.h"
+
+namespace runtime {
+
+// One line per doubt, each starting with "Warning: ", without the end of
+// line; none for a plausible recording.
+std::vector<std::string> recordingDoubts(const std::vector<RecordedSample>& samples);
+
+}  // namespace runtime
+
+#endif
