@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* variant = kVariants[(size / 4) % (sizeof kVariants / sizeof kVariants[0])];
     const runtime::ReplaySettings settings = {
         (size & 1) != 0, (size & 2) != 0,
-        runtime::findSources(variant, variant + std::strlen(variant))};
+        runtime::findSources(variant, variant + std::strlen(variant)), ""};
     const std::size_t rows = samples.size();
     const double playing_s = runtime::playingTime_s(samples);
     const std::unique_ptr<runtime::Headset> replayed =

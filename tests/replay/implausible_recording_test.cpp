@@ -74,5 +74,27 @@ TEST_F(Replay, AReplaySettingWithoutAReplayIsNamed) {
               "replays nothing; it has no effect\n");
 }
 
+// The end of a recording that does not loop is said once a session; a loop
+// says nothing at its turns.
+TEST_F(Replay, TheEndOfARecordingIsSaidOnceAndALoopSaysNothing) {
+    const std::string path = file("ends.csv");
+    writeFile(path, std::string(kForeignHeader) + "0,0,0,0,0,-1,0\n0.01,0,0,0,0,-1,0\n");
+    for (const char* loop : {"0", "1"}) {
+        tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_LOOP", loop);
+        openReplay("replay-step:" + path);
+        StderrCapture err;
+        for (int i = 0; i < 6; ++i) {
+            complete(loop[0] == '1' || i < 2);
+        }
+        plugin.ShutdownPlugin();
+        const std::string expected =
+            loop[0] == '1' ? ""
+                           : "tamberlane runtime: the replay of \"" + path +
+                                 "\" has ended (2 rows, 0.02 s); the headset reads as "
+                                 "disconnected from now on\n";
+        EXPECT_EQ(err.text(), expected) << "TAMBERLANE_REPLAY_LOOP=" << loop;
+    }
+}
+
 }  // namespace
 }  // namespace testhost

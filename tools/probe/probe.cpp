@@ -17,6 +17,7 @@
 #include "output_file.h"
 #include "quality.h"
 #include "sample_writer.h"
+#include "state_watch.h"
 #include "svg_plot.h"
 
 namespace probe {
@@ -148,6 +149,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
     Summary summary = {};
     summary.rawImuInterface = rawImuInterface;
     QualityMeter meter;
+    StateWatch watch(api, status);
     double lastElapsed = 0.0;
     // The live view runs until a person stops it, unless told how long.
     const long count =
@@ -166,12 +168,21 @@ int runProbe(const Options& options, const std::string& libraryPath,
         if (recorder) {
             recorder->sample(s);
         }
+        if (StateChange change; watch.poll(lastElapsed, change)) {
+            writer->stateChange(change);
+        }
         ++summary.samples;
         summary.complete += s.complete ? 1 : 0;
         if (plotting) {
             recorded.push_back(s);
         }
     }
+    // A change in the last moments of the run counts too.
+    if (StateChange change; summary.samples > 0 && out && watch.poll(lastElapsed, change, true)) {
+        writer->stateChange(change);
+    }
+    summary.stateChanges = watch.changes();
+    summary.lastState = watch.last();
     summary.duration_s = lastElapsed;
     summary.quality = meter.result();
     summary.rate_hz = summary.samples > 1 && lastElapsed > 0.0

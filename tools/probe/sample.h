@@ -18,6 +18,13 @@ struct Status {
     bool rawImuInterface;
 };
 
+// The headset's connection and tracking state as read at `elapsed_s`.
+struct StateChange {
+    double elapsed_s;
+    int32_t trackingState;
+    bool connected;
+};
+
 struct Sample {
     double elapsed_s;    // the probe's own clock, from the first sample
     double timestamp_s;  // the runtime's; NaN when none was delivered
@@ -48,7 +55,9 @@ struct Summary {
     double rate_hz;  // achieved; 0 with fewer than two samples
     long complete;
     Quality quality;
-    bool rawImuInterface;  // as in the status
+    bool rawImuInterface;   // as in the status
+    long stateChanges;      // reported while the run went on
+    StateChange lastState;  // the state after the last change
 };
 
 const char* describeTrackingState(int32_t state);

@@ -91,6 +91,18 @@ std::string plural(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "tamberlane-probe: at 20.10 s the headset's state changed: tracking 1
+// (headset not connected), connected: no"
+std::string stateChangeLine(const StateChange& c) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "tamberlane-probe: at %.2f s the headset's state changed: tracking %d (%s), "
+                  "connected: %s\n",
+                  c.elapsed_s, static_cast<int>(c.trackingState),
+                  describeTrackingState(c.trackingState), c.connected ? "yes" : "no");
+    return line;
+}
+
 }  // namespace
 
 // "50 samples in 0.98 s (50.0 Hz achieved), 50 complete", then what the
@@ -153,7 +165,20 @@ std::string summaryText(const Summary& s) {
             "with no raw IMU interface the library reports it from a valid pose; it is not a "
             "measurement\n";
     }
-    if (pollingOutrunsRuntime(q, s.samples)) {
+    if (s.stateChanges > 0) {
+        char changes[200];
+        std::snprintf(changes, sizeof changes,
+                      "The headset's state changed %ld time%s during the run; the last, at %.2f s, "
+                      "to tracking %d (%s)\n",
+                      s.stateChanges, s.stateChanges == 1 ? "" : "s", s.lastState.elapsed_s,
+                      static_cast<int>(s.lastState.trackingState),
+                      describeTrackingState(s.lastState.trackingState));
+        text += changes;
+    }
+    // After the headset went away the rows are zeros that repeat: that is
+    // no polling problem.
+    const bool endedAway = s.stateChanges > 0 && !s.lastState.connected;
+    if (pollingOutrunsRuntime(q, s.samples) && !endedAway) {
         char warning[200];
         std::snprintf(warning, sizeof warning,
                       "Warning: polling is faster than the runtime delivers; %.0f%% of the rows "
@@ -172,7 +197,7 @@ namespace {
 
 class TableWriter : public SampleWriter {
 public:
-    explicit TableWriter(std::ostream& out) : out_(out) {}
+    TableWriter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
     void status(const Status& s) override {
         out_ << "Library:       " << printable(s.library) << "\n"
@@ -205,10 +230,16 @@ public:
         out_ << line << std::flush;
     }
 
+    void stateChange(const StateChange& c) override {
+        out_ << std::flush;
+        err_ << stateChangeLine(c) << std::flush;
+    }
+
     void summary(const Summary& s) override { out_ << "\n" << summaryText(s) << std::flush; }
 
 private:
     std::ostream& out_;
+    std::ostream& err_;
 };
 
 class CsvWriter : public SampleWriter {
@@ -235,6 +266,11 @@ public:
             out_ << ',' << number(v, kFloatDigits);
         }
         out_ << ',' << (s.complete ? "true" : "false") << '\n' << std::flush;
+    }
+
+    void stateChange(const StateChange& c) override {
+        out_ << std::flush;
+        err_ << stateChangeLine(c) << std::flush;
     }
 
     void summary(const Summary& s) override { err_ << summaryText(s); }
@@ -268,6 +304,14 @@ public:
              << std::flush;
     }
 
+    void stateChange(const StateChange& c) override {
+        out_ << "{\"type\":\"state\",\"elapsed_s\":" << jsonNumber(c.elapsed_s, kFloatDigits)
+             << ",\"tracking_state\":" << c.trackingState
+             << ",\"tracking\":" << jsonString(describeTrackingState(c.trackingState))
+             << ",\"connected\":" << (c.connected ? "true" : "false") << "}\n"
+             << std::flush;
+    }
+
     void summary(const Summary& s) override {
         out_ << "{\"type\":\"summary\",\"samples\":" << s.samples
              << ",\"duration_s\":" << jsonNumber(s.duration_s, kSummaryDigits)
@@ -279,7 +323,7 @@ public:
              << ",\"runtime_rate_hz\":" << jsonNumber(s.quality.runtimeRate_hz, kSummaryDigits)
              << ",\"values_constant\":" << (s.quality.constant ? "true" : "false")
              << ",\"accel_nominal\":" << (s.quality.nominalAccelerometer ? "true" : "false")
-             << "}\n"
+             << ",\"state_changes\":" << s.stateChanges << "}\n"
              << std::flush;
     }
 
@@ -303,7 +347,7 @@ std::unique_ptr<SampleWriter> makeWriter(Format format, std::ostream& out, std::
         case Format::Table:
             break;
     }
-    return std::make_unique<TableWriter>(out);
+    return std::make_unique<TableWriter>(out, err);
 }
 
 }  // namespace probe

@@ -16,6 +16,8 @@ public:
     virtual ~SampleWriter() = default;
     virtual void status(const Status& status) = 0;
     virtual void sample(const Sample& sample) = 0;
+    // The headset's state changed during the run.
+    virtual void stateChange(const StateChange&) {}
     virtual void summary(const Summary& summary) = 0;
     // A person asked to stop (the live view's q key).
     virtual bool quitRequested() { return false; }

@@ -70,7 +70,8 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
                            "tamberlane runtime: replaying " + quotedPath(choice.path) + ": " +
                            doubt.substr(kWarningPrefixLength));
     }
-    headset = createReplayedHeadset(std::move(samples), {choice.stepwise, loop, choice.sources});
+    headset = createReplayedHeadset(std::move(samples),
+                                    {choice.stepwise, loop, choice.sources, choice.path});
     return kInitNone;
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "headsets/clock.h"
 #include "headsets/sources_headset.h"
+#include "message_text.h"
 
 namespace runtime {
 namespace {
@@ -58,12 +60,13 @@ public:
         clock_.restart();
         row_ = 0;
         cycle_ = 0;
+        ended_ = false;
         return kInitNone;
     }
 
     bool pose(int32_t origin, PoseRecord& pose) override {
         pose = PoseRecord{};
-        const RecordedSample* sample = current().sample;
+        const RecordedSample* sample = serving().sample;
         const Sources& sources = this->sources();
         if (sample == nullptr || !sources.connected ||
             (origin == kRawUniverse && !sources.rawUniversePoses)) {
@@ -86,7 +89,7 @@ public:
         return true;
     }
 
-    bool connected() override { return sources().connected && current().sample != nullptr; }
+    bool connected() override { return sources().connected && serving().sample != nullptr; }
 
     NameAnswer trackingSystemName() override {
         return {kReplayName, static_cast<uint32_t>(sizeof kReplayName), 0};
@@ -119,7 +122,7 @@ public:
         if (buffer == Buffer::kNone) {
             return false;
         }
-        const RecordedSample* sample = current().sample;
+        const RecordedSample* sample = serving().sample;
         if (sample == nullptr) {
             answer = {kIoBufferOperationFailed, 0, {}};
             return true;
@@ -165,8 +168,26 @@ private:
         return {&*(due - 1), cycle};
     }
 
-    Playing rawSample() const {
-        return sources().rawImu && sources().connected ? current() : Playing{nullptr, 0};
+    Playing rawSample() {
+        return sources().rawImu && sources().connected ? serving() : Playing{nullptr, 0};
+    }
+
+    // The row served now; the first request after a recording that does
+    // not loop has ended says so, once a session.
+    Playing serving() {
+        const Playing playing = current();
+        if (playing.sample == nullptr && !ended_) {
+            ended_ = true;
+            if (!settings_.path.empty()) {
+                char played[64];
+                std::snprintf(played, sizeof played, "%zu rows, %.3g s", samples_.size(),
+                              duration_s_);
+                sayOnStandardError("tamberlane runtime: the replay of " +
+                                   quotedPath(settings_.path) + " has ended (" + played +
+                                   "); the headset reads as disconnected from now on");
+            }
+        }
+        return playing;
     }
 
     void moveOnAfter(Advance request) {
@@ -186,6 +207,7 @@ private:
     SessionClock clock_;
     std::size_t row_ = 0;
     uint64_t cycle_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace

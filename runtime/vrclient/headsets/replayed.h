@@ -4,6 +4,7 @@
 #define TAMBERLANE_RUNTIME_HEADSETS_REPLAYED_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "headsets/headset.h"
@@ -16,6 +17,9 @@ struct ReplaySettings {
     bool stepwise;  // one row per sample instead of real time
     bool loop;
     const Sources* sources;
+    // The recording's path, named on standard error when a replay that
+    // does not loop ends; empty says nothing.
+    std::string path;
 };
 
 // A headset playing `samples` (at least one) from each open on.
