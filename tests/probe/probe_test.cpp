@@ -359,6 +359,32 @@ TEST_F(Probe, AStopRequestEndsTheStreamAndClosesTheSession) {
     EXPECT_NE(out.str().find("{\"type\":\"summary\",\"samples\":0,"), std::string::npos);
 }
 
+// A step replay polled fast: its timestamps step on a clock of their own.
+// The chart shows them, not the probe's few milliseconds, and the summary
+// does not call the steps the probe's own.
+TEST_F(Probe, ARuntimeClockApartFromThePollingIsTheOneShown) {
+    rt().SetRawImuServed(true, 0);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(1, 2, 3)});
+    scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0, -9.8f, 0)});
+    scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP,
+                 {delivers(0, 0, 0, 100.0), delivers(0, 0, 0, 110.0), delivers(0, 0, 0, 120.0),
+                  delivers(0, 0, 0, 130.0), delivers(0, 0, 0, 140.0)});
+    const std::string path = tamberlane_host::executableFolder() + "runtime-clock.svg";
+    ASSERT_EQ(run(probe::Format::Table, 5, path), probe::kSuccess);
+    EXPECT_NE(out.str().find("timestamps step at 0.1 Hz while the probe polled at "),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("as fast as the probe polls"), std::string::npos) << out.str();
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string svg = content.str();
+    EXPECT_NE(svg.find(">runtime timestamp (s, from the first sample)</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">40</text>"), std::string::npos) << "the axis runs to 40 s";
+    file.close();
+    std::remove(path.c_str());
+}
+
 // Tags balance, attributes are quoted, and no raw '<' or '&' is left in text.
 bool wellFormedXml(const std::string& xml, std::string& problem) {
     std::vector<std::string> open;
@@ -456,7 +482,7 @@ TEST_F(Probe, UnwritableOutputFilesAreFoundBeforeTheSessionOpens) {
 TEST(ProbePlot, TheTimeAxisStartsAtZeroAndOneSampleShowsAsDots) {
     probe::Sample one = {};
     one.elapsed_s = 1e-7;
-    const std::string svg = probe::renderSvgPlot({one}, "one");
+    const std::string svg = probe::renderSvgPlot({one}, "one", "elapsed time (s)");
     EXPECT_NE(svg.find("text-anchor=\"middle\">0</text>"), std::string::npos) << "a 0 tick";
     EXPECT_NE(svg.find("text-anchor=\"middle\">1</text>"), std::string::npos)
         << "a second of axis, not a sliver around the sample";
@@ -481,7 +507,7 @@ TEST(ProbePlot, ALongRunStaysSmallKeepsItsSpikesAndMarksRepeatsAndGaps) {
         samples.push_back(s);
     }
     samples[12345].gyroscope_rad_s[0] = 50.0f;
-    const std::string svg = probe::renderSvgPlot(samples, "long");
+    const std::string svg = probe::renderSvgPlot(samples, "long", "elapsed time (s)");
     EXPECT_LT(svg.size(), 300u * 1024u);
     std::string problem;
     EXPECT_TRUE(wellFormedXml(svg, problem)) << problem;
@@ -507,9 +533,12 @@ TEST(ProbePlot, ALongRunStaysSmallKeepsItsSpikesAndMarksRepeatsAndGaps) {
 
 TEST(ProbePlot, EmptyAndFlatRecordingsStillDrawAChart) {
     std::string problem;
-    EXPECT_TRUE(wellFormedXml(probe::renderSvgPlot({}, "empty"), problem)) << problem;
+    EXPECT_TRUE(wellFormedXml(probe::renderSvgPlot({}, "empty", "elapsed time (s)"), problem))
+        << problem;
     probe::Sample flat = {};
-    EXPECT_TRUE(wellFormedXml(probe::renderSvgPlot({flat, flat}, "flat"), problem)) << problem;
+    EXPECT_TRUE(
+        wellFormedXml(probe::renderSvgPlot({flat, flat}, "flat", "elapsed time (s)"), problem))
+        << problem;
 }
 
 struct OptionsCase {

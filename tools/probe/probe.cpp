@@ -15,6 +15,7 @@
 #include "openvr_api_hint.h"
 #include "output_clash.h"
 #include "output_file.h"
+#include "plot_time.h"
 #include "quality.h"
 #include "sample_writer.h"
 #include "state_watch.h"
@@ -200,7 +201,9 @@ int runProbe(const Options& options, const std::string& libraryPath,
     }
 
     if (plotting) {
-        plot.stream() << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver);
+        const PlotTime time = plotTime(recorded);
+        plot.stream() << renderSvgPlot(time.samples, "Tamberlane IMU samples: " + status.driver,
+                                       time.label);
     }
     const bool plotWritten = plot.complete(err);
     const bool recordingWritten = recording.complete(err);

@@ -122,15 +122,23 @@ std::string summaryText(const Summary& s) {
     text += "Quality: " + plural(q.distinct, "distinct sample", "distinct samples") + ", " +
             std::to_string(q.repeated) + " repeated";
     if (q.timestamped) {
-        char rate[128] = "no two distinct timestamps, so no runtime rate";
+        char rate[200] = "no two distinct timestamps, so no runtime rate";
         if (std::isfinite(q.runtimeRate_hz) && q.repeated > 0) {
             std::snprintf(rate, sizeof rate, "the runtime delivers at %.1f Hz", q.runtimeRate_hz);
-        } else if (std::isfinite(q.runtimeRate_hz)) {
+        } else if (std::isfinite(q.runtimeRate_hz) &&
+                   std::fabs(q.runtimeRate_hz - s.rate_hz) <= 0.1 * s.rate_hz) {
             // Every poll found a new sample: the steps are the probe's own.
             std::snprintf(rate, sizeof rate,
                           "timestamps step at %.1f Hz, as fast as the probe polls; the runtime "
                           "may deliver faster",
                           q.runtimeRate_hz);
+        } else if (std::isfinite(q.runtimeRate_hz)) {
+            // New at every poll, yet on a clock of their own: the runtime
+            // hands out a sample per request, as a step replay does.
+            std::snprintf(rate, sizeof rate,
+                          "timestamps step at %.1f Hz while the probe polled at %.1f Hz: the "
+                          "runtime hands out a new sample at each request (a step replay?)",
+                          q.runtimeRate_hz, s.rate_hz);
         }
         text += "; " + plural(q.gaps, "timestamp gap", "timestamp gaps") + ", " +
                 plural(q.backwards, "backward step", "backward steps") + "; " + rate + "\n";

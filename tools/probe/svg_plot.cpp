@@ -296,9 +296,10 @@ void markLegend(std::ostringstream& svg) {
 
 }  // namespace
 
-std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string& title) {
-    // The probe's clock starts at the first sample, so the axis starts at 0
-    // there; one sample (or none) still gets a second of axis to sit on.
+std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string& title,
+                          const std::string& timeLabel) {
+    // The clock starts at the first sample, so the axis starts at 0 there;
+    // one sample (or none) still gets a second of axis to sit on.
     const double last = samples.empty() ? 0.0 : samples.back().elapsed_s;
     const Range time = {0.0, samples.size() > 1 && last > 0.0 ? last : 1.0};
 
@@ -325,7 +326,7 @@ std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string&
     accelerometer.legend("accel ");
     markLegend(svg);
     svg << "<text x=\"" << kLeft + (kWidth - kLeft - kRight) / 2 << "\" y=\"" << kHeight - 12
-        << "\" text-anchor=\"middle\">elapsed time (s)</text>\n"
+        << "\" text-anchor=\"middle\">" << escapeXml(timeLabel) << "</text>\n"
         << "</svg>\n";
     return svg.str();
 }

@@ -10,7 +10,9 @@
 
 namespace probe {
 
-std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string& title);
+// `samples` on one clock from 0 (elapsed_s), which `timeLabel` names.
+std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string& title,
+                          const std::string& timeLabel);
 
 }  // namespace probe
 
