@@ -79,21 +79,30 @@ def load_library(path=None):
     to this module is used when present, else the system search.
     """
     candidates = []
+    looked = []
     if path:
         candidates.append(path)
     elif os.environ.get("TAMBERLANE_LIBRARY"):
         candidates.append(os.environ["TAMBERLANE_LIBRARY"])
     else:
-        beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), _library_name())
+        folder = os.path.dirname(os.path.abspath(__file__))
+        beside = os.path.join(folder, _library_name())
+        looked.append(folder)
         if os.path.exists(beside):
             candidates.append(beside)
         candidates.append(_library_name())
+        looked.append("the system's library search path")
     errors = []
     for candidate in candidates:
         try:
             return _declare(ctypes.CDLL(candidate))
         except OSError as error:
             errors.append(f"{candidate}: {error}")
+    if looked:
+        raise TamberlaneError(
+            f"cannot find the Tamberlane library {_library_name()}: looked in "
+            + " and in ".join(looked) + " (" + "; ".join(errors) + "); set TAMBERLANE_LIBRARY "
+            "to its path, or install the tamberlane wheel, which carries it")
     raise TamberlaneError("cannot load the Tamberlane library (" + "; ".join(errors) + ")")
 
 

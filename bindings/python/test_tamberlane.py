@@ -86,6 +86,20 @@ class Bindings(unittest.TestCase):
         with self.assertRaises(tamberlane.TamberlaneError):
             tamberlane.load_library(os.path.join(os.path.dirname(__file__), "no-such-library"))
 
+    def test_no_library_anywhere_names_the_setting_and_the_folders(self):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(tamberlane.__file__, folder)
+            environment = {k: v for k, v in os.environ.items() if k != "TAMBERLANE_LIBRARY"}
+            environment["LD_LIBRARY_PATH"] = ""
+            result = subprocess.run(
+                [sys.executable, "-c", "import tamberlane; tamberlane.load_library()"],
+                cwd=folder, env=environment, capture_output=True, text=True, check=False)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("cannot find the Tamberlane library libtamberlane.so: looked in "
+                          + os.path.realpath(folder), result.stderr)
+            self.assertIn("the system's library search path", result.stderr)
+            self.assertIn("set TAMBERLANE_LIBRARY to its path", result.stderr)
+
     def test_the_library_next_to_the_module_is_found_without_the_variable(self):
         with tempfile.TemporaryDirectory() as folder:
             shutil.copy(tamberlane.__file__, folder)

@@ -82,6 +82,11 @@ build_tree() {
     if ! { cmake -S "$TAMBERLANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" &&
         cmake --build "$dir" --parallel; } >"$dir/build.log" 2>&1; then
         tail -n 40 "$dir/build.log" >&2
+        if grep -q -e "is different than the directory" -e "does not match the source" "$dir/build.log"; then
+            echo "The build folder $dir was made for another checkout (copied along with it?);" \
+                "delete it and run again: rm -rf $dir" >&2
+            exit 1
+        fi
         echo "The build in $dir failed; the whole log is $dir/build.log" >&2
         exit 1
     fi

@@ -108,9 +108,13 @@ if(TOOLCHAIN)
     return()
 endif()
 
-set(ENV{VR_OVERRIDE} ${BIN}/runtime)
-set(ENV{VR_CONFIG_PATH} ${WORK}/vr-config)
-set(ENV{VR_LOG_PATH} ${WORK}/vr-log)
+# The README's own lines name the simulated headset, for this build tree.
+unset(ENV{VR_OVERRIDE})
+unset(ENV{VR_CONFIG_PATH})
+unset(ENV{VR_LOG_PATH})
+readme_snippet(simulated-headset simulated_headset)
+get_filename_component(build_tree ${BIN} DIRECTORY)
+string(REPLACE "$PWD/build/linux" "${build_tree}" simulated_headset "${simulated_headset}")
 
 foreach(pair "consumer-cmake:CMakeLists.txt" "consumer-c:main.c")
     string(REPLACE ":" ";" pair "${pair}")
@@ -127,7 +131,7 @@ file(COPY ${SOURCE}/examples DESTINATION ${WORK}/tree)
 foreach(name consumer-cmake-build consumer-pkg-config)
     readme_snippet(${name} commands)
     string(REPLACE "/opt/tamberlane" "${prefix}" commands "${commands}")
-    execute_process(COMMAND sh -e -c "${commands}" WORKING_DIRECTORY ${WORK}/tree
+    execute_process(COMMAND sh -e -c "${simulated_headset}${commands}" WORKING_DIRECTORY ${WORK}/tree
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 0)
         message(FATAL_ERROR "the README's ${name} lines failed (${code}):\n${commands}\n${out}\n${err}")

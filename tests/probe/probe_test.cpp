@@ -15,6 +15,7 @@
 #include "plugin_test.h"
 #include "probe.h"
 #include "probe_options.h"
+#include "project_runtime.h"
 #include "scenario.h"
 #include "svg_plot.h"
 
@@ -315,7 +316,12 @@ TEST_F(Probe, AFailedOpenIsExplainedWithWhatToDo) {
               "(VRInitError_Init_PathRegistryNotFound): no OpenVR runtime is installed or "
               "registered; start SteamVR, or set VR_OVERRIDE, VR_CONFIG_PATH and VR_LOG_PATH to "
               "use another runtime (the library's line above: \"Failed to initialize OpenVR: "
-              "110\")\n");
+              "110\")\n"
+              // The suites' runtime lies beside them, as a build's does.
+              "tamberlane-probe: the simulated runtime of this build is in " +
+                  tamberlane_host::runtimeFolder() +
+                  "; to use it, set VR_OVERRIDE=" + tamberlane_host::runtimeFolder() +
+                  ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n");
 }
 
 TEST_F(Probe, ASessionWithoutASystemInterfaceIsAFailure) {

@@ -52,4 +52,15 @@ std::string loadErrorHint(const std::string& libraryPath, const std::string& loa
            tamberlane_host::openVrApiFileName() + "; " + whereToPut(libraryPath) + "\n";
 }
 
+std::string simulatedRuntimeHint() {
+    const std::string folder = tamberlane_host::executableFolder() + "runtime";
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        return "";
+    }
+    return "tamberlane-probe: the simulated runtime of this build is in " + folder +
+           "; to use it, set VR_OVERRIDE=" + folder +
+           ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n";
+}
+
 }  // namespace probe

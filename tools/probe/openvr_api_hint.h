@@ -1,5 +1,6 @@
-// Where openvr_api goes, for the probe's hints: beside the library, as the
-// OpenVR SDK's bin/linux64/libopenvr_api.so or bin\win64\openvr_api.dll.
+// What the probe needs around it, for its hints: openvr_api beside the
+// library (the OpenVR SDK's bin/linux64/libopenvr_api.so or
+// bin\win64\openvr_api.dll), and a runtime.
 #ifndef TAMBERLANE_PROBE_OPENVR_API_HINT_H
 #define TAMBERLANE_PROBE_OPENVR_API_HINT_H
 
@@ -17,6 +18,11 @@ std::string openVrApiBesideLibrary(const std::string& libraryPath);
 // tamberlane.dll needs no DLL but the system's. "" for any other error.
 std::string loadErrorHint(const std::string& libraryPath, const std::string& loadError,
                           long loadErrorCode);
+
+// For a session without a runtime: where the simulated runtime of the
+// probe's own build or test set-up is, when there is one beside it, and
+// how to use it; "" otherwise. One line with its newline.
+std::string simulatedRuntimeHint();
 
 }  // namespace probe
 

@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 // VRInitError_Init_FileNotFound, which the library also reports when it
 // finds no openvr_api.
 constexpr long kOpenVrApiNotFound = 103;
+// VRInitError_Init_PathRegistryNotFound: no runtime installed or named.
+constexpr long kNoRuntime = 110;
 
 // Closes the session however the probe leaves: normal end, Ctrl-C or an
 // exception from the output streams.
@@ -110,6 +112,8 @@ int runProbe(const Options& options, const std::string& libraryPath,
                 << " (the library's line above: \"Failed to initialize OpenVR: " << code << "\")\n";
             if (code == kOpenVrApiNotFound) {
                 err << openVrApiBesideLibrary(libraryPath);
+            } else if (code == kNoRuntime) {
+                err << simulatedRuntimeHint();
             }
         } else {
             err << "tamberlane-probe: InitializePlugin failed; the library's reason is on "
