@@ -37,6 +37,10 @@ const SettingEntry kSettings[] = {
      "must be 1 or -1", "-1 for a recording whose accelerometer reads +1 g upwards at rest", true},
     {Setting::kRuntimeChatter, "TAMBERLANE_RUNTIME_CHATTER", "0", nullptr, nullptr,
      "1 makes the runtime write lines of its own to standard output, as some runtimes do", false},
+    {Setting::kRuntimeAbortAtOpen, "TAMBERLANE_RUNTIME_ABORT_AT_OPEN", "0", nullptr, nullptr,
+     "1 makes the runtime write its reason to standard error and abort the host when a session "
+     "opens, as OpenComposite does for an interface it does not know",
+     false},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum class Setting {
     kReplayAxes,
     kReplayAccelerometerSign,
     kRuntimeChatter,
+    kRuntimeAbortAtOpen,
 };
 
 struct SettingEntry {

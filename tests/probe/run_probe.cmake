@@ -5,6 +5,8 @@
 #   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex  [-DREJECT_ERR=regex]
 #   [-DWORKDIR=folder]  where the probe starts (default: here)
 #   [-DCHATTER=1]  the runtime writes its own lines to standard output
+#   [-DABORT_AT_OPEN=1]  the runtime says why and aborts the host when a
+#     session opens; -DEXPECT_CODE=failure then takes any failing exit
 #   [-DNO_RUNTIME=1]  none of the three variables set: openvr_api looks for
 #     the per-user path registry
 #   [-DPIPE_TO=head|-n|2]  standard output goes through that command
@@ -51,6 +53,7 @@ if(EMULATOR AND variant MATCHES "^(replay[^:]*):(/.*)$")
 endif()
 set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${variant}")
 set(ENV{TAMBERLANE_RUNTIME_CHATTER} "${CHATTER}")
+set(ENV{TAMBERLANE_RUNTIME_ABORT_AT_OPEN} "${ABORT_AT_OPEN}")
 
 set(output OUTPUT_VARIABLE out)
 if(OUTPUT_FILE)
@@ -65,7 +68,11 @@ execute_process(COMMAND ${EMULATOR} ${PROBE} ${arguments} ${pipe} WORKING_DIRECT
                 RESULTS_VARIABLE codes ${output} ERROR_VARIABLE err)
 list(GET codes 0 code)
 set(report "exit code ${code}\n--- standard output\n${out}\n--- standard error\n${err}")
-if(NOT code EQUAL EXPECT_CODE)
+if(EXPECT_CODE STREQUAL "failure")
+    if(code STREQUAL "0")
+        message(FATAL_ERROR "expected a failure; ${report}")
+    endif()
+elseif(NOT code EQUAL EXPECT_CODE)
     message(FATAL_ERROR "expected exit code ${EXPECT_CODE}; ${report}")
 endif()
 if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")

@@ -24,6 +24,8 @@ void closeDescriptor(int descriptor);
 int descriptorOfFile(std::FILE* file);
 // Bytes written, or a negative number when the descriptor refuses them.
 long writeSome(int descriptor, const char* data, std::size_t size);
+// Bytes read, 0 at the end, or a negative number on an error.
+long readSome(int descriptor, char* data, std::size_t size);
 // After a write that failed: whether the descriptor is a pipe whose reader
 // closed it, rather than a file without room.
 bool writeFoundNoReader();

@@ -30,6 +30,10 @@ long writeSome(int descriptor, const char* data, std::size_t size) {
     return static_cast<long>(write(descriptor, data, size));
 }
 
+long readSome(int descriptor, char* data, std::size_t size) {
+    return static_cast<long>(read(descriptor, data, size));
+}
+
 bool writeFoundNoReader() {
     return errno == EPIPE;
 }

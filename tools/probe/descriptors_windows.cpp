@@ -52,6 +52,10 @@ long writeSome(int descriptor, const char* data, std::size_t size) {
     return _write(descriptor, data, static_cast<unsigned>(size));
 }
 
+long readSome(int descriptor, char* data, std::size_t size) {
+    return _read(descriptor, data, static_cast<unsigned>(size));
+}
+
 bool writeFoundNoReader() {
     // The C runtime leaves errno as EINVAL for a closed pipe; the system's
     // code says what happened (Wine reports a pipe without a reader as not

@@ -1,10 +1,6 @@
 #include "init_failure.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-#include "descriptors.h"
 
 namespace probe {
 namespace {
@@ -43,44 +39,6 @@ const Explanation kExplanations[] = {
 };
 
 }  // namespace
-
-StderrTap::StderrTap() {
-    std::fflush(stderr);
-    std::FILE* file = anonymousTemporaryFile();
-    if (file == nullptr) {
-        return;
-    }
-    redirection_ = std::make_unique<Redirection>(kStderr, descriptorOfFile(file), false);
-    if (!redirection_->active()) {
-        redirection_.reset();
-        std::fclose(file);
-        return;
-    }
-    file_ = file;
-}
-
-StderrTap::~StderrTap() {
-    take();
-}
-
-std::string StderrTap::take() {
-    if (file_ == nullptr) {
-        return "";
-    }
-    std::FILE* file = static_cast<std::FILE*>(file_);
-    file_ = nullptr;
-    std::fflush(stderr);
-    redirection_.reset();
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        text.append(chunk, read);
-    }
-    std::fclose(file);
-    writeAll(kStderr, text.data(), text.size());
-    return text;
-}
 
 bool initErrorIn(const std::string& text, long& code) {
     const std::size_t at = text.find(kInitLine);

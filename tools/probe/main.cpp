@@ -1,6 +1,7 @@
 // tamberlane-probe: shows what the Tamberlane library reports about the
 // headset, loading it exactly as a host program would.
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "openvr_api_hint.h"
 #include "probe.h"
 #include "probe_options.h"
+#include "stderr_tap.h"
 #include "terminal.h"
 
 namespace {
@@ -24,6 +26,11 @@ extern "C" void requestStop(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The probe started as its own tee while a session opens; see
+    // stderr_tap.h. No user types this.
+    if (argc == 3 && std::string(argv[1]) == "--stderr-tee") {
+        return probe::runStderrTee(std::strtol(argv[2], nullptr, 10));
+    }
     probe::Options options;
     std::string error;
     if (!probe::parseOptions(argc, argv, options, error)) {
@@ -71,6 +78,7 @@ int main(int argc, char** argv) {
         return probe::kExportMissing;
     }
 
+    probe::enableStderrTee();
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
 #if defined(SIGPIPE)

@@ -19,6 +19,7 @@
 #include "quality.h"
 #include "sample_writer.h"
 #include "state_watch.h"
+#include "stderr_tap.h"
 #include "svg_plot.h"
 
 namespace probe {

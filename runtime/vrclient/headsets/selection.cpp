@@ -2,6 +2,7 @@
 
 #include <tamberlane_runtime.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,12 @@ bool chooseSimulation(const char* variant) {
 }
 
 int32_t openSession() {
+    if (settingValue(Setting::kRuntimeAbortAtOpen) == "1") {
+        sayOnStandardError(
+            "tamberlane runtime: aborting the host, as "
+            "TAMBERLANE_RUNTIME_ABORT_AT_OPEN=1 asks");
+        std::abort();
+    }
     if (!scripted) {
         const std::string variant =
             variantChosen ? chosenVariant : settingValue(Setting::kSimulatedHeadset);
