@@ -46,9 +46,11 @@ set(RELEASE_LIBRARY ${library_dir}/${TAMBERLANE_FILE})
 if(documents_dir STREQUAL ".")
     set(RELEASE_DOCS "")
     set(RELEASE_GUIDE docs/README.md)
+    set(RELEASE_GUIDE_PAGES docs/docs/)
 else()
     set(RELEASE_DOCS ${documents_dir}/)
     set(RELEASE_GUIDE ${documents_dir}/README.md)
+    set(RELEASE_GUIDE_PAGES ${documents_dir}/docs/)
 endif()
 
 install(TARGETS tamberlane EXPORT TamberlaneTargets
@@ -99,11 +101,13 @@ if(WIN32)
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(FILES ${CMAKE_BINARY_DIR}/README-release.md DESTINATION . RENAME README.md)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION docs)
+    set(guide_dir docs)
 else()
     configure_file(${CMAKE_CURRENT_LIST_DIR}/tamberlane.pc.in ${CMAKE_BINARY_DIR}/tamberlane.pc
                    @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/tamberlane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${documents_dir})
+    set(guide_dir ${documents_dir})
     # A prefix such as /usr/local has no place for a front page; the
     # archive's top folder has.
     install(FILES ${CMAKE_BINARY_DIR}/README-release.md DESTINATION . RENAME README.md
@@ -111,6 +115,10 @@ else()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/OPENVR_API.txt
         DESTINATION ${documents_dir})
+# The guide's pages beside its front page, as in the repository, so that
+# its links hold.
+file(GLOB guide_pages ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.svg)
+install(FILES ${guide_pages} DESTINATION ${guide_dir}/docs)
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/Tamberlane.cs
               ${PROJECT_SOURCE_DIR}/bindings/csharp/Example.cs
         DESTINATION ${documents_dir}/bindings/csharp)

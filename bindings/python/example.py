@@ -1,4 +1,4 @@
-"""The README's Python example: open a session, show the status and a sample."""
+"""The guide's Python example: open a session, show the status and a sample."""
 
 import tamberlane
 

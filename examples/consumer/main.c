@@ -1,4 +1,4 @@
-/* The README's C example: open a session, show the status and one sample. */
+/* The guide's C example: open a session, show the status and one sample. */
 #include <stdio.h>
 #include <tamberlane.h>
 

@@ -19,6 +19,7 @@ if(EMULATOR)
     set(sdk_openvr_api ${SDK_DIR}/bin/win64/openvr_api.dll)
     set(probe bin/tamberlane-probe.exe)
     set(documents "")
+    set(guide docs/)
     set(entries bin/tamberlane.dll bin/tamberlane-probe.exe lib/tamberlane.lib
         lib/libtamberlane.dll.a lib/tamberlane.def README.md docs/README.md
         simulator/run-simulated-probe.cmd simulator/tamberlane-probe.exe simulator/tamberlane.dll
@@ -32,6 +33,7 @@ else()
     set(sdk_openvr_api ${SDK_DIR}/bin/linux64/libopenvr_api.so)
     set(probe bin/tamberlane-probe)
     set(documents share/doc/Tamberlane/)
+    set(guide ${documents})
     set(entries bin/tamberlane-probe lib/libtamberlane.so lib/pkgconfig/tamberlane.pc
         ${documents}README.md simulator/run-simulated-probe.sh simulator/tamberlane-probe
         simulator/libtamberlane.so simulator/libopenvr_api.so
@@ -40,7 +42,7 @@ else()
     set(runtime_module vrclient.so)
 endif()
 list(APPEND entries include/tamberlane.h lib/cmake/Tamberlane/TamberlaneConfig.cmake
-     README.md ${documents}LICENSE ${documents}OPENVR_API.txt ${documents}bindings/csharp/Tamberlane.cs
+     README.md ${guide}docs/probe.md ${guide}docs/hosts.md ${documents}LICENSE ${documents}OPENVR_API.txt ${documents}bindings/csharp/Tamberlane.cs
      ${documents}bindings/csharp/Example.cs ${documents}bindings/python/tamberlane.py
      ${documents}bindings/python/example.py simulator/README.txt)
 if(SDK_DIR)

@@ -1,9 +1,10 @@
 # Installs the build tree into a fresh prefix, puts openvr_api beside the
-# library as the README tells a user to, and builds and runs the example
-# consumer against the simulated headset. On Linux it runs the README's own
-# snippets (CMake and pkg-config) as they stand, with only the prefix
-# substituted, and checks that the README shows the example's files as they
-# are; for Windows it cross-builds the consumer and runs it under Wine.
+# library as the guide tells a user to, and builds and runs the example
+# consumer against the simulated headset. On Linux it runs the snippets of
+# the guide's page on hosts (CMake and pkg-config) as they stand, with only
+# the prefix and build tree substituted, and checks that the page shows the
+# example's files as they are; for Windows it cross-builds the consumer and
+# runs it under Wine.
 #   -DBUILD=dir -DSOURCE=dir -DWORK=dir -DBIN=dir [-DTOOLCHAIN=file]
 #   [-DEMULATOR=wine] [-DGENERATOR=Ninja] [-DSDK_DIR=folder]
 #   [-DCLANG=clang -DLLD_LINK=lld-link -DDLLTOOL=llvm-dlltool]  for Windows
@@ -22,12 +23,13 @@ function(expect_consumer_output what text)
     endif()
 endfunction()
 
-# The fenced block after "<!-- snippet:NAME ..." in the README.
+# The fenced block after "<!-- snippet:NAME ..." in the guide's page on
+# hosts.
 function(readme_snippet name result)
-    file(READ ${SOURCE}/README.md readme)
+    file(READ ${SOURCE}/docs/hosts.md readme)
     string(FIND "${readme}" "<!-- snippet:${name} " at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "the README has no snippet ${name}")
+        message(FATAL_ERROR "docs/hosts.md has no snippet ${name}")
     endif()
     string(SUBSTRING "${readme}" ${at} -1 rest)
     string(FIND "${rest}" "```" open)
@@ -108,7 +110,7 @@ if(TOOLCHAIN)
     return()
 endif()
 
-# The README's own lines name the simulated headset, for this build tree.
+# The guide's own lines name the simulated headset, for this build tree.
 unset(ENV{VR_OVERRIDE})
 unset(ENV{VR_CONFIG_PATH})
 unset(ENV{VR_LOG_PATH})
@@ -123,7 +125,7 @@ foreach(pair "consumer-cmake:CMakeLists.txt" "consumer-c:main.c")
     readme_snippet(${name} shown)
     file(READ ${SOURCE}/examples/consumer/${file} actual)
     if(NOT shown STREQUAL actual)
-        message(FATAL_ERROR "the README's ${name} snippet is not examples/consumer/${file}")
+        message(FATAL_ERROR "the guide's ${name} snippet is not examples/consumer/${file}")
     endif()
 endforeach()
 
@@ -134,7 +136,7 @@ foreach(name consumer-cmake-build consumer-pkg-config)
     execute_process(COMMAND sh -e -c "${simulated_headset}${commands}" WORKING_DIRECTORY ${WORK}/tree
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT code EQUAL 0)
-        message(FATAL_ERROR "the README's ${name} lines failed (${code}):\n${commands}\n${out}\n${err}")
+        message(FATAL_ERROR "the guide's ${name} lines failed (${code}):\n${commands}\n${out}\n${err}")
     endif()
-    expect_consumer_output("the README's ${name} lines" "${out}")
+    expect_consumer_output("the guide's ${name} lines" "${out}")
 endforeach()

@@ -1,0 +1,52 @@
+"""Checks the guide's links: every relative link of README.md, CONTRIBUTING.md
+and the pages in docs/ names a file of the repository, and every #anchor a
+heading of its page (GitHub's anchors: lowercase, spaces to hyphens,
+punctuation dropped).
+
+    python3 links_test.py REPOSITORY
+"""
+
+import os
+import re
+import sys
+
+LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
+FENCE = re.compile(r"^```.*?^```", re.M | re.S)
+
+
+def anchors_of(path):
+    with open(path, encoding="utf-8") as f:
+        text = FENCE.sub("", f.read())
+    found = set()
+    for heading in re.findall(r"^#+ (.*)$", text, re.M):
+        anchor = re.sub(r"[^\w\- ]", "", heading.strip().lower()).replace(" ", "-")
+        found.add(anchor)
+    return found
+
+
+def main():
+    root = sys.argv[1]
+    pages = ["README.md", "CONTRIBUTING.md"] + [
+        os.path.join("docs", name) for name in sorted(os.listdir(os.path.join(root, "docs")))
+        if name.endswith(".md")]
+    problems = []
+    for page in pages:
+        path = os.path.join(root, page)
+        with open(path, encoding="utf-8") as f:
+            text = FENCE.sub("", f.read())
+        for target in LINK.findall(text):
+            if target.startswith(("http://", "https://", "mailto:")):
+                continue
+            file, _, anchor = target.partition("#")
+            linked = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+            if not os.path.exists(linked):
+                problems.append(f"{page}: {target}: no such file")
+            elif anchor and linked.endswith(".md") and anchor not in anchors_of(linked):
+                problems.append(f"{page}: {target}: no such heading")
+    if problems:
+        sys.exit("\n".join(problems))
+    print(f"{len(pages)} pages, every link holds")
+
+
+if __name__ == "__main__":
+    main()
