@@ -99,7 +99,10 @@ build_tree() {
 # they would hold that suite's output pipe open, and CTest would wait for
 # them until the last Wine process of the tree had ended.
 prepare_wine() {
-    wineserver --persistent >/dev/null 2>&1 </dev/null
+    # The server starts in the prefix's folder, which must exist; one that
+    # already runs is left as it is.
+    mkdir -p "${WINEPREFIX:-$HOME/.wine}"
+    wineserver --persistent >/dev/null 2>&1 </dev/null || true
     if ! wineboot --init >/dev/null 2>&1 </dev/null; then
         echo "wineboot --init failed; Wine cannot run the Windows suites" >&2
         exit 1
