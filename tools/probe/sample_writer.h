@@ -8,6 +8,7 @@
 
 #include "probe_options.h"
 #include "sample.h"
+#include "summary_text.h"
 
 namespace probe {
 
@@ -22,9 +23,6 @@ public:
     // A person asked to stop (the live view's q key).
     virtual bool quitRequested() { return false; }
 };
-
-// The summary in words: counts, rate, the stream's quality and warnings.
-std::string summaryText(const Summary& summary);
 
 // `out` gets the data; `err` what a format has no room for (CSV's status
 // and summary).
