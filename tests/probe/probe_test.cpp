@@ -547,6 +547,33 @@ TEST(ProbePlot, EmptyAndFlatRecordingsStillDrawAChart) {
         << problem;
 }
 
+// A bad value from the command line shows in one line: a newline or an
+// escape byte never reaches the terminal raw, and a long value is cut.
+TEST(ProbeOptionErrors, ShowBadValuesSafelyInOneLine) {
+    const std::string longFormat(100, 'x');
+    const struct {
+        std::vector<const char*> arguments;
+        std::string expected;
+    } cases[] = {
+        {{"--rate", "1\n2"}, "got \"1\\x0A2\""},
+        {{"--format", longFormat.c_str()}, "got \"" + std::string(40, 'x') + "\"... (100 bytes)"},
+        {{"--bo\x1b[31mgus"}, "unknown option \"--bo\\x1B[31mgus\""},
+        {{"--plot", "chart\r.png"}, "got \"chart\\x0D.png\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"tamberlane-probe"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        probe::Options options;
+        std::string error;
+        EXPECT_FALSE(
+            probe::parseOptions(static_cast<int>(argv.size()), argv.data(), options, error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        for (unsigned char b : error) {
+            EXPECT_FALSE(b < 0x20 || b == 0x7F) << "a raw control byte in: " << error;
+        }
+    }
+}
+
 struct OptionsCase {
     const char* what;
     std::vector<const char*> arguments;

@@ -12,6 +12,7 @@
 #include "openvr_api_hint.h"
 #include "probe.h"
 #include "probe_options.h"
+#include "shown_text.h"
 #include "stderr_tap.h"
 #include "terminal.h"
 
@@ -66,15 +67,16 @@ int main(int argc, char** argv) {
     void* library = tamberlane_host::openLibrary(path);
     if (library == nullptr) {
         const std::string reason = tamberlane_host::lastLoadError();
-        std::cerr << "tamberlane-probe: cannot load the library " << path << ": " << reason << "\n"
+        std::cerr << "tamberlane-probe: cannot load the library " << probe::shownPath(path) << ": "
+                  << reason << "\n"
                   << probe::loadErrorHint(path, reason, tamberlane_host::lastLoadErrorCode());
         return probe::kLibraryNotLoadable;
     }
     tamberlane_host::PluginApi api = {};
     const std::string missing = tamberlane_host::resolvePluginApi(library, api);
     if (!missing.empty()) {
-        std::cerr << "tamberlane-probe: " << path << " does not export " << missing
-                  << "; is it the Tamberlane library?\n";
+        std::cerr << "tamberlane-probe: " << probe::shownPath(path) << " does not export "
+                  << missing << "; is it the Tamberlane library?\n";
         return probe::kExportMissing;
     }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host_library.h"
+#include "shown_text.h"
 
 namespace probe {
 namespace {
@@ -59,8 +60,8 @@ std::string outputClash(const Options& options, const std::string& libraryPath) 
         }
         for (const Named& input : inputs) {
             if (!input.path.empty() && sameFile(output.path, input.path)) {
-                return std::string(output.what) + " " + output.path + " is " + input.what + " (" +
-                       input.path + "); choose another file";
+                return std::string(output.what) + " " + shownPath(output.path) + " is " +
+                       input.what + " (" + shownPath(input.path) + "); choose another file";
             }
         }
         inputs.push_back({"the --record file", output.path});

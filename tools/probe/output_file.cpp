@@ -7,6 +7,7 @@
 #include <random>
 
 #include "replace_file.h"
+#include "shown_text.h"
 
 namespace probe {
 namespace {
@@ -53,8 +54,8 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::fail(std::ostream& err) {
-    err << "tamberlane-probe: cannot write the " << what_ << " to " << path_ << ": " << reason_
-        << "\n";
+    err << "tamberlane-probe: cannot write the " << what_ << " to " << shownPath(path_) << ": "
+        << reason_ << "\n";
     return false;
 }
 

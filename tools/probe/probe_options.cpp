@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shown_text.h"
+
 namespace probe {
 namespace {
 
@@ -66,7 +68,8 @@ bool setLibrary(const std::string& value, Options& options, std::string&) {
 bool setRate(const std::string& value, Options& options, std::string& error) {
     double rate = 0.0;
     if (!parseDecimal(value, rate) || rate < kMinRate_hz || rate > kMaxRate_hz) {
-        error = "--rate wants samples per second as a decimal from 0.001 to 10000, got " + value;
+        error = "--rate wants samples per second as a decimal from 0.001 to 10000, got " +
+                shownValue(value);
         return false;
     }
     options.rate_hz = rate;
@@ -76,7 +79,8 @@ bool setRate(const std::string& value, Options& options, std::string& error) {
 bool setCount(const std::string& value, Options& options, std::string& error) {
     long count = 0;
     if (!parseWholeNumber(value, count) || count < 1 || count > kMaxCount) {
-        error = "--count wants a whole number of samples from 1 to 1000000000, got " + value;
+        error = "--count wants a whole number of samples from 1 to 1000000000, got " +
+                shownValue(value);
         return false;
     }
     options.count = count;
@@ -92,7 +96,7 @@ bool setFormat(const std::string& value, Options& options, std::string& error) {
     } else if (value == "json") {
         options.format = Format::Json;
     } else {
-        error = "--format wants table, csv or json, got " + value;
+        error = "--format wants table, csv or json, got " + shownValue(value);
         return false;
     }
     return true;
@@ -137,7 +141,8 @@ bool setPlot(const std::string& value, Options& options, std::string& error) {
                         type != std::filesystem::file_type::none &&
                         type != std::filesystem::file_type::directory;
     if (!endsWithSvg(value) && !device) {
-        error = "--plot writes an SVG chart; give a file name that ends in .svg, got " + value;
+        error = "--plot writes an SVG chart; give a file name that ends in .svg, got " +
+                shownPath(value);
         return false;
     }
     options.plotPath = value;
@@ -271,19 +276,19 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         const OptionEntry* entry = findOption(option);
         // A switch given a value is no option the probe knows.
         if (entry == nullptr || (entry->valueName == nullptr && inlineValue)) {
-            error = "unknown option " + option;
+            error = "unknown option " + shownValue(option);
             return false;
         }
         if (entry->valueName != nullptr) {
             if (!inlineValue) {
                 if (i + 1 >= argc) {
-                    error = option + " needs a value";
+                    error = shownValue(option) + " needs a value";
                     return false;
                 }
                 value = argv[++i];
             }
             if (value.empty()) {
-                error = option + " needs a value, got an empty one";
+                error = shownValue(option) + " needs a value, got an empty one";
                 return false;
             }
         }
