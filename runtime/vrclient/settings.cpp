@@ -62,6 +62,10 @@ const SettingEntry& settingEntry(Setting setting) {
     return kSettings[0];
 }
 
+bool settingGiven(Setting setting) {
+    return !environmentValue(settingEntry(setting).name).empty();
+}
+
 std::string settingValue(Setting setting) {
     const SettingEntry& entry = settingEntry(setting);
     const std::string value = environmentValue(entry.name);

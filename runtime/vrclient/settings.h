@@ -37,6 +37,9 @@ const SettingEntry* settingsBegin();
 const SettingEntry* settingsEnd();
 const SettingEntry& settingEntry(Setting setting);
 
+// Whether the setting is set to anything but "".
+bool settingGiven(Setting setting);
+
 // The setting's value, or its default when it is unset or empty.
 std::string settingValue(Setting setting);
 

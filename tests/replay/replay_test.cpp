@@ -28,6 +28,20 @@ void expectSameBits(const Row& actual, const Row& expected, size_t row) {
     }
 }
 
+// Records `count` samples of whatever the runtime now offers into `path`.
+void record(const Plugin& plugin, const std::string& path, long count) {
+    probe::Options options;
+    options.format = probe::Format::Json;
+    options.count = count;
+    options.rate_hz = 2000.0;
+    options.recordPath = path;
+    std::ostringstream out, err;
+    volatile std::sig_atomic_t stop = 0;
+    StderrCapture quiet;
+    ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
+        << err.str();
+}
+
 TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {
     // Sixteen samples with awkward values: float32 bit patterns no short
     // decimal gives, and timestamps from 0 that no binary fraction holds.
@@ -48,18 +62,7 @@ TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {
     scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, accel);
     scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, stamps);
     const std::string recording = file("probe-recording.csv");
-    {
-        probe::Options options;
-        options.format = probe::Format::Json;
-        options.count = 16;
-        options.rate_hz = 2000.0;
-        options.recordPath = recording;
-        std::ostringstream out, err;
-        volatile std::sig_atomic_t stop = 0;
-        StderrCapture quiet;
-        ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
-            << err.str();
-    }
+    ASSERT_NO_FATAL_FAILURE(record(plugin, recording, 16));
     // What the probe wrote is what a replay must give back.
     std::vector<Row> written;
     std::ifstream in(recording);
@@ -195,20 +198,6 @@ TEST_F(Replay, FallbackChainsPlayTheSameMotion) {
         ASSERT_TRUE(plugin.GetRawGyroscopeData(&g[0], &g[1], &g[2]));
         EXPECT_EQ(g[0], expected) << "gyroscope from the pose's angular velocity";
     }
-}
-
-// Records `count` samples of whatever the runtime now offers into `path`.
-void record(const Plugin& plugin, const std::string& path, long count) {
-    probe::Options options;
-    options.format = probe::Format::Json;
-    options.count = count;
-    options.rate_hz = 2000.0;
-    options.recordPath = path;
-    std::ostringstream out, err;
-    volatile std::sig_atomic_t stop = 0;
-    StderrCapture quiet;
-    ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
-        << err.str();
 }
 
 TEST_F(Replay, EveryRecordingTheProbeWritesReplays) {

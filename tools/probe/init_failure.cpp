@@ -7,6 +7,7 @@ namespace {
 
 constexpr const char kInitLine[] = "Failed to initialize OpenVR: ";
 constexpr const char kInterfaceLine[] = "Failed to get interface ";
+constexpr const char kRawImuInterfaceLine[] = "Failed to get interface IVRRawIMUData_001";
 
 struct Explanation {
     long code;
@@ -49,6 +50,10 @@ bool initErrorIn(const std::string& text, long& code) {
     char* end = nullptr;
     code = std::strtol(digits, &end, 10);
     return end != digits;
+}
+
+bool rawImuInterfaceRefused(const std::string& text) {
+    return text.find(kRawImuInterfaceLine) != std::string::npos;
 }
 
 bool runtimeSaidWhy(const std::string& text) {

@@ -11,6 +11,10 @@ namespace probe {
 // line, or false when `text` holds no such line.
 bool initErrorIn(const std::string& text, long& code);
 
+// Whether `text`, what was written while the session opened, holds the
+// library's line for a runtime that serves no raw IMU interface.
+bool rawImuInterfaceRefused(const std::string& text);
+
 // Whether `text`, what was written while the session opened, holds a line
 // besides the library's: the runtime (or openvr_api) saying why.
 bool runtimeSaidWhy(const std::string& text);

@@ -11,13 +11,9 @@
 
 namespace probe {
 
-struct PlotTime {
-    // The samples with elapsed_s on the chosen clock, from 0.
-    std::vector<Sample> samples;
-    const char* label;
-};
-
-PlotTime plotTime(const std::vector<Sample>& samples);
+// Puts each sample's elapsed_s on the chosen clock, from 0, and returns the
+// axis label that names it.
+const char* putOnPlotClock(std::vector<Sample>& samples);
 
 }  // namespace probe
 

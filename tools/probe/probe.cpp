@@ -123,9 +123,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
         return kInitializeFailed;
     }
     Session session(api);
-    // The library's line when the runtime serves no raw IMU interface.
-    const bool rawImuInterface =
-        said.find("Failed to get interface IVRRawIMUData_001") == std::string::npos;
+    const bool rawImuInterface = !rawImuInterfaceRefused(said);
     if (api.GetTrackingState() == TAMBERLANE_TRACKING_NO_SESSION) {
         err << "tamberlane-probe: the runtime opened a session but handed out no system "
                "interface (IVRSystem_022), so the library has nothing to report\n";
@@ -198,17 +196,16 @@ int runProbe(const Options& options, const std::string& libraryPath,
     out.flush();
     // A reader that took what it wanted and left ends the run as it ends a
     // Unix filter's: quietly, and as a success.
-    const bool readerLeft = !out && dataReaderWentAway();
-    if (!out && !readerLeft) {
+    if (!out && !dataReaderWentAway()) {
         err << "tamberlane-probe: the output could not be written (a full disk?); samples were "
                "lost\n";
         return kOutputLost;
     }
 
     if (plotting) {
-        const PlotTime time = plotTime(recorded);
-        plot.stream() << renderSvgPlot(time.samples, "Tamberlane IMU samples: " + status.driver,
-                                       time.label);
+        const char* timeLabel = putOnPlotClock(recorded);
+        plot.stream() << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver,
+                                       timeLabel);
     }
     const bool plotWritten = plot.complete(err);
     const bool recordingWritten = recording.complete(err);

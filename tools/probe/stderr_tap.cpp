@@ -1,5 +1,6 @@
 #include "stderr_tap.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "descriptors.h"
@@ -32,11 +33,13 @@ int runStderrTee(long probeId) {
             pending.append(chunk, static_cast<std::size_t>(got));
         }
         const std::size_t end = pending.find(kEndMark);
-        // Held back: what may be the start of the end mark.
-        const std::size_t ready =
-            end != std::string::npos ? end
-            : got > 0                ? pending.size() - std::min(pending.size(), kEndMarkLength - 1)
-                                     : pending.size();
+        std::size_t ready = pending.size();
+        if (end != std::string::npos) {
+            ready = end;
+        } else if (got > 0) {
+            // Held back until more comes: what may be the start of the mark.
+            ready -= std::min(ready, kEndMarkLength - 1);
+        }
         writeAll(kStderr, pending.data(), ready);
         writeAll(kStdout, pending.data(), ready);
         pending.erase(0, ready);
@@ -52,7 +55,7 @@ int runStderrTee(long probeId) {
 
 StderrTap::StderrTap() {
     std::fflush(stderr);
-    if (teeEnabled && startTee()) {
+    if (teeEnabled && startTeeing()) {
         return;
     }
     std::FILE* file = anonymousTemporaryFile();
@@ -72,8 +75,8 @@ StderrTap::~StderrTap() {
     take();
 }
 
-bool StderrTap::startTee() {
-    if (!probe::startTee(tee_)) {
+bool StderrTap::startTeeing() {
+    if (!startTee(tee_)) {
         return false;
     }
     redirection_ = std::make_unique<Redirection>(kStderr, tee_.toTee, false);

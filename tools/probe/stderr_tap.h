@@ -40,7 +40,7 @@ public:
     std::string take();
 
 private:
-    bool startTee();
+    bool startTeeing();
     std::string takeFromTee();
     std::string takeFromFile();
 

@@ -8,7 +8,6 @@
 #include "headsets/replayed.h"
 #include "headsets/simulated.h"
 #include "message_text.h"
-#include "process_io.h"
 #include "settings.h"
 
 namespace runtime {
@@ -28,12 +27,10 @@ bool readReplaySettings(AxisMapping& mapping, bool& loop, std::string& refusal) 
     return true;
 }
 
-constexpr std::size_t kWarningPrefixLength = sizeof "Warning: " - 1;
-
 // A replay's setting with no replay to act on would be silently ignored.
 void warnOfReplaySettings() {
     for (const SettingEntry* entry = settingsBegin(); entry != settingsEnd(); ++entry) {
-        if (entry->replaysOnly && !environmentValue(entry->name).empty()) {
+        if (entry->replaysOnly && settingGiven(entry->setting)) {
             sayOnStandardError(std::string("Warning: tamberlane runtime: ") + entry->name +
                                " is set, but the chosen variant replays nothing; it has no "
                                "effect");
@@ -66,9 +63,8 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
         return refuseSession("cannot replay " + quotedPath(choice.path) + ": " + error);
     }
     for (const std::string& doubt : recordingDoubts(samples)) {
-        sayOnStandardError(doubt.substr(0, kWarningPrefixLength) +
-                           "tamberlane runtime: replaying " + quotedPath(choice.path) + ": " +
-                           doubt.substr(kWarningPrefixLength));
+        sayOnStandardError("Warning: tamberlane runtime: replaying " + quotedPath(choice.path) +
+                           ": " + doubt);
     }
     headset = createReplayedHeadset(std::move(samples),
                                     {choice.stepwise, loop, choice.sources, choice.path});

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <utility>
 
 #include "headsets/recording_header.h"
 #include "headsets/recording_text.h"
@@ -244,21 +245,29 @@ bool readFailure(LineReader::Result result, long row, std::string& error) {
 
 }  // namespace
 
-double playingTime_s(const std::vector<RecordedSample>& samples) {
+double lowerMedian(std::vector<double> values) {
+    // Of an even count, the lower of the two middle values, so that a pause
+    // never counts as typical. The probe takes a stream's typical step the
+    // same way.
+    const auto middle = values.begin() + static_cast<long>((values.size() - 1) / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+double typicalStep_s(const std::vector<RecordedSample>& samples) {
     if (samples.size() < 2) {
-        return samples.empty() ? 0.0 : samples.back().time_s;
+        return 0.0;
     }
     std::vector<double> steps;
     steps.reserve(samples.size() - 1);
     for (std::size_t i = 1; i < samples.size(); ++i) {
         steps.push_back(samples[i].time_s - samples[i - 1].time_s);
     }
-    // The middle step; of an even count, the lower of the two, so that a
-    // pause never counts as typical. The probe takes a stream's typical step
-    // the same way.
-    const auto middle = steps.begin() + static_cast<long>((steps.size() - 1) / 2);
-    std::nth_element(steps.begin(), middle, steps.end());
-    return samples.back().time_s + *middle;
+    return lowerMedian(std::move(steps));
+}
+
+double playingTime_s(const std::vector<RecordedSample>& samples) {
+    return samples.empty() ? 0.0 : samples.back().time_s + typicalStep_s(samples);
 }
 
 bool parseRecording(std::istream& in, const AxisMapping& mapping,

@@ -27,8 +27,14 @@ bool readRecording(const std::string& path, const AxisMapping& mapping,
 bool parseRecording(std::istream& in, const AxisMapping& mapping,
                     std::vector<RecordedSample>& samples, std::string& error);
 
-// How long a recording plays: its last row lasts one typical (median)
-// step, and a loop starts again after it.
+// The middle of `values` (not empty); of an even count, the lower one.
+double lowerMedian(std::vector<double> values);
+
+// The median step between rows; 0 with fewer than two rows.
+double typicalStep_s(const std::vector<RecordedSample>& samples);
+
+// How long a recording plays: its last row lasts one typical step, and a
+// loop starts again after it.
 double playingTime_s(const std::vector<RecordedSample>& samples);
 
 }  // namespace runtime

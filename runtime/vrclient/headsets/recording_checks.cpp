@@ -1,6 +1,5 @@
 #include "headsets/recording_checks.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,12 +10,6 @@ constexpr double kStandardGravity_m_s2 = 9.80665;
 // Gravity is taken to lie along an axis when the mean acceleration points
 // within 45 degrees of it.
 const double kAlongAxisCosine = std::sqrt(0.5);
-
-double lowerMedian(std::vector<double> values) {
-    const auto middle = values.begin() + static_cast<long>((values.size() - 1) / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
 
 std::string format(const char* pattern, double a, double b = 0.0) {
     char text[256];
@@ -46,17 +39,12 @@ void checkStep(const std::vector<RecordedSample>& samples, std::vector<std::stri
     if (samples.size() < 2) {
         return;
     }
-    std::vector<double> steps;
-    steps.reserve(samples.size() - 1);
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        steps.push_back(samples[i].time_s - samples[i - 1].time_s);
-    }
-    const double step_s = lowerMedian(steps);
+    const double step_s = typicalStep_s(samples);
     if (step_s > 1.0 || step_s < 1e-5) {
         doubts.push_back(
-            format("Warning: the median step between rows is %.3g s (%.3g Hz), "
-                   "which no IMU takes: is the unit in the time column's header "
-                   "right, (s), (ms), (us) or (ns)?",
+            format("the median step between rows is %.3g s (%.3g Hz), which no IMU "
+                   "takes: is the unit in the time column's header right, (s), "
+                   "(ms), (us) or (ns)?",
                    step_s, 1.0 / step_s));
     }
 }
@@ -74,13 +62,13 @@ void checkGravity(const std::vector<RecordedSample>& samples, std::vector<std::s
     }
     if (mean[1] / length >= kAlongAxisCosine) {
         doubts.push_back(
-            "Warning: gravity points along the head's +y (up), not -y: a sensor that reads "
+            "gravity points along the head's +y (up), not -y: a sensor that reads "
             "+1 g upwards at rest wants TAMBERLANE_REPLAY_ACCEL_SIGN=-1");
         return;
     }
     const int axis = std::fabs(mean[0]) > std::fabs(mean[2]) ? 0 : 2;
     const char* names[3] = {"x", "y", "z"};
-    doubts.push_back(std::string("Warning: gravity points along the head's ") +
+    doubts.push_back(std::string("gravity points along the head's ") +
                      (mean[axis] > 0.0 ? "+" : "-") + names[axis] +
                      ", not -y: TAMBERLANE_REPLAY_AXES turns the recording's axes into the "
                      "head's (x right, y up, z back), such as x,z,-y");

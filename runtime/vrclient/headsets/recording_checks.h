@@ -13,8 +13,8 @@
 
 namespace runtime {
 
-// One line per doubt, each starting with "Warning: ", without the end of
-// line; none for a plausible recording.
+// One sentence per doubt, without the end of line; none for a plausible
+// recording.
 std::vector<std::string> recordingDoubts(const std::vector<RecordedSample>& samples);
 
 }  // namespace runtime
