@@ -58,7 +58,8 @@ install(TARGETS tamberlane EXPORT TamberlaneTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS tamberlane-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/include/tamberlane.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/tamberlane.h ${PROJECT_SOURCE_DIR}/include/tamberlane_exports.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tamberlane)
 install(EXPORT TamberlaneTargets NAMESPACE Tamberlane:: DESTINATION ${package_dir})
@@ -97,7 +98,7 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/release/README.md.in ${CMAKE_BINARY_DI
                @ONLY)
 
 if(WIN32)
-    install(FILES ${PROJECT_SOURCE_DIR}/src/tamberlane.def ${TAMBERLANE_MSVC_IMPORT_LIBRARY}
+    install(FILES ${TAMBERLANE_EXPORT_DEF} ${TAMBERLANE_MSVC_IMPORT_LIBRARY}
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(FILES ${CMAKE_BINARY_DIR}/README-release.md DESTINATION . RENAME README.md)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION docs)

@@ -11,6 +11,8 @@
 #define TAMBERLANE_H
 
 #include <stdint.h>
+
+#include "tamberlane_exports.h"
 #ifndef __cplusplus
 #include <stdbool.h>
 #endif

@@ -46,23 +46,27 @@ def _library_name():
     return "libtamberlane.so"
 
 
+_c_float_p = ctypes.POINTER(ctypes.c_float)
+_c_double_p = ctypes.POINTER(ctypes.c_double)
+
+# Every export of the library: its result and its parameters.
+SIGNATURES = {
+    "InitializePlugin": (ctypes.c_bool, []),
+    "ShutdownPlugin": (None, []),
+    "GetDriverName": (ctypes.c_char_p, []),
+    "GetRawGyroscopeData": (ctypes.c_bool, [_c_float_p] * 3),
+    "GetRawAccelerometerData": (ctypes.c_bool, [_c_float_p] * 3),
+    "IsRawIMUDataAvailable": (ctypes.c_bool, []),
+    "GetIMUSampleTimestamp": (ctypes.c_bool, [_c_double_p]),
+    "GetCompleteIMUSampleData": (ctypes.c_bool, [_c_double_p] + [_c_float_p] * 6),
+    "IsHeadsetConnected": (ctypes.c_bool, []),
+    "IsTrackingValid": (ctypes.c_bool, []),
+    "GetTrackingState": (ctypes.c_int32, []),
+}
+
+
 def _declare(library):
-    c_bool, c_float_p = ctypes.c_bool, ctypes.POINTER(ctypes.c_float)
-    c_double_p = ctypes.POINTER(ctypes.c_double)
-    signatures = {
-        "InitializePlugin": (c_bool, []),
-        "ShutdownPlugin": (None, []),
-        "GetDriverName": (ctypes.c_char_p, []),
-        "GetRawGyroscopeData": (c_bool, [c_float_p] * 3),
-        "GetRawAccelerometerData": (c_bool, [c_float_p] * 3),
-        "IsRawIMUDataAvailable": (c_bool, []),
-        "GetIMUSampleTimestamp": (c_bool, [c_double_p]),
-        "GetCompleteIMUSampleData": (c_bool, [c_double_p] + [c_float_p] * 6),
-        "IsHeadsetConnected": (c_bool, []),
-        "IsTrackingValid": (c_bool, []),
-        "GetTrackingState": (ctypes.c_int32, []),
-    }
-    for name, (result, arguments) in signatures.items():
+    for name, (result, arguments) in SIGNATURES.items():
         try:
             function = getattr(library, name)
         except AttributeError as error:

@@ -9,12 +9,12 @@ namespace tamberlane_host {
 namespace {
 
 template <typename Function>
-bool resolve(void* library, const char* name, Function& function, std::string& missing) {
+void resolve(void* library, int ordinal, const char* name, Function& function,
+             std::string& missing) {
     function = reinterpret_cast<Function>(findSymbol(library, name));
-    if (function == nullptr && missing.empty()) {
+    if (function == nullptr && ordinal <= TAMBERLANE_FIRST_EXPORTS && missing.empty()) {
         missing = name;
     }
-    return function != nullptr;
 }
 
 long savedErrorCode = 0;
@@ -37,18 +37,9 @@ std::string lastLoadError() {
 
 std::string resolvePluginApi(void* library, PluginApi& api) {
     std::string missing;
-#define TAMBERLANE_RESOLVE(name) resolve(library, #name, api.name, missing)
-    TAMBERLANE_RESOLVE(InitializePlugin);
-    TAMBERLANE_RESOLVE(ShutdownPlugin);
-    TAMBERLANE_RESOLVE(GetDriverName);
-    TAMBERLANE_RESOLVE(GetRawGyroscopeData);
-    TAMBERLANE_RESOLVE(GetRawAccelerometerData);
-    TAMBERLANE_RESOLVE(IsRawIMUDataAvailable);
-    TAMBERLANE_RESOLVE(GetIMUSampleTimestamp);
-    TAMBERLANE_RESOLVE(GetCompleteIMUSampleData);
-    TAMBERLANE_RESOLVE(IsHeadsetConnected);
-    TAMBERLANE_RESOLVE(IsTrackingValid);
-    TAMBERLANE_RESOLVE(GetTrackingState);
+#define TAMBERLANE_RESOLVE(ordinal, result, name, parameters) \
+    resolve(library, ordinal, #name, api.name, missing);
+    TAMBERLANE_EXPORTS(TAMBERLANE_RESOLVE)
 #undef TAMBERLANE_RESOLVE
     return missing;
 }

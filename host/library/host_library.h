@@ -1,5 +1,5 @@
 // What every host program of the project does first: load the library by
-// path and resolve its eleven exports by their plain names.
+// path and resolve its exports by their plain names.
 #ifndef TAMBERLANE_HOST_LIBRARY_H
 #define TAMBERLANE_HOST_LIBRARY_H
 
@@ -9,22 +9,16 @@
 
 namespace tamberlane_host {
 
+// One pointer per row of the export table, null until resolved.
 struct PluginApi {
-    decltype(&::InitializePlugin) InitializePlugin;
-    decltype(&::ShutdownPlugin) ShutdownPlugin;
-    decltype(&::GetDriverName) GetDriverName;
-    decltype(&::GetRawGyroscopeData) GetRawGyroscopeData;
-    decltype(&::GetRawAccelerometerData) GetRawAccelerometerData;
-    decltype(&::IsRawIMUDataAvailable) IsRawIMUDataAvailable;
-    decltype(&::GetIMUSampleTimestamp) GetIMUSampleTimestamp;
-    decltype(&::GetCompleteIMUSampleData) GetCompleteIMUSampleData;
-    decltype(&::IsHeadsetConnected) IsHeadsetConnected;
-    decltype(&::IsTrackingValid) IsTrackingValid;
-    decltype(&::GetTrackingState) GetTrackingState;
+#define TAMBERLANE_POINTER(ordinal, result, name, parameters) decltype(&::name) name = nullptr;
+    TAMBERLANE_EXPORTS(TAMBERLANE_POINTER)
+#undef TAMBERLANE_POINTER
 };
 
-// Fills `api` from a loaded library; returns the first export it could not
-// find, or "" when all eleven are there.
+// Fills `api` from a loaded library; returns the first of the exports every
+// Tamberlane library has that it could not find, or "" when all are there.
+// A later export the library lacks (an older build) stays null.
 std::string resolvePluginApi(void* library, PluginApi& api);
 
 // The folder holding the running executable, with a trailing separator.

@@ -1,5 +1,5 @@
-// The library file exports the eleven functions under their plain names and
-// nothing else, and on Windows imports only system DLLs: it finds
+// The library file exports the export table's functions under their plain
+// names and nothing else, and on Windows imports only system DLLs: it finds
 // openvr_api.dll itself when a session opens.
 #include <gtest/gtest.h>
 
@@ -12,14 +12,11 @@
 namespace testhost {
 namespace {
 
-const std::set<std::string> kExports = {
-    "GetCompleteIMUSampleData", "GetDriverName",       "GetIMUSampleTimestamp",
-    "GetRawAccelerometerData",  "GetRawGyroscopeData", "GetTrackingState",
-    "InitializePlugin",         "IsHeadsetConnected",  "IsRawIMUDataAvailable",
-    "IsTrackingValid",          "ShutdownPlugin",
-};
+#define TAMBERLANE_NAME(ordinal, result, name, parameters) #name,
+const std::set<std::string> kExports = {TAMBERLANE_EXPORTS(TAMBERLANE_NAME)};
+#undef TAMBERLANE_NAME
 
-TEST(LibraryFile, ExportsExactlyTheElevenPlainNames) {
+TEST(LibraryFile, ExportsExactlyTheTablesPlainNames) {
     const BinaryTables tables = readBinaryTables(tamberlane_host::pluginBesideExecutable());
     ASSERT_TRUE(tables.readable) << tables.problem;
     EXPECT_EQ(tables.exports, kExports);

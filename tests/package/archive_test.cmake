@@ -41,7 +41,7 @@ else()
     set(shipped_openvr_api lib/libopenvr_api.so)
     set(runtime_module vrclient.so)
 endif()
-list(APPEND entries include/tamberlane.h lib/cmake/Tamberlane/TamberlaneConfig.cmake
+list(APPEND entries include/tamberlane.h include/tamberlane_exports.h lib/cmake/Tamberlane/TamberlaneConfig.cmake
      README.md ${guide}docs/probe.md ${guide}docs/hosts.md ${documents}LICENSE ${documents}OPENVR_API.txt ${documents}bindings/csharp/Tamberlane.cs
      ${documents}bindings/csharp/Example.cs ${documents}bindings/python/tamberlane.py
      ${documents}bindings/python/example.py simulator/README.txt)

@@ -3,6 +3,7 @@
 // pointer.
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,19 @@ TEST_F(NullPointer, MakesTheQueryAnswerFalseTouchNothingAndAskNothing) {
             EXPECT_EQ(calls(), Calls{}) << query.name << " pointer " << i;
         }
     }
+}
+
+// A new export of the table gets its case above: only the lifecycle and the
+// name need a session to be usable at all.
+TEST(UnusableSessionCases, CoverEveryQueryOfTheExportTable) {
+    std::set<std::string> covered = {"InitializePlugin", "ShutdownPlugin", "GetDriverName"};
+    for (const Query& query : queries()) {
+        covered.insert(query.name);
+    }
+#define TAMBERLANE_NAME(ordinal, result, name, parameters) #name,
+    const std::set<std::string> exported = {TAMBERLANE_EXPORTS(TAMBERLANE_NAME)};
+#undef TAMBERLANE_NAME
+    EXPECT_EQ(covered, exported);
 }
 
 }  // namespace
