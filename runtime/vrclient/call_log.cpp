@@ -1,7 +1,5 @@
 #include "call_log.h"
 
-#include <tamberlane_runtime.h>
-
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -35,30 +33,29 @@ void logCall(const char* format, ...) {
 }
 
 void resetCallLog() {
-    count = 0;
-    dropped = 0;
+    clearCallLog();
     enabled = true;
 }
 
+void enableCallLog(bool on) {
+    enabled = on;
+}
+
+void clearCallLog() {
+    count = 0;
+    dropped = 0;
+}
+
+uint32_t loggedCallCount() {
+    return count;
+}
+
+const char* loggedCall(uint32_t index) {
+    return index < count ? lines[index] : "";
+}
+
+uint32_t droppedCallCount() {
+    return dropped;
+}
+
 }  // namespace runtime
-
-extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetCallLogEnabled(bool enabled) {
-    runtime::enabled = enabled;
-}
-
-extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ClearCallLog(void) {
-    runtime::count = 0;
-    runtime::dropped = 0;
-}
-
-extern "C" TAMBERLANE_RUNTIME_API uint32_t TamberlaneRuntime_CallCount(void) {
-    return runtime::count;
-}
-
-extern "C" TAMBERLANE_RUNTIME_API const char* TamberlaneRuntime_Call(uint32_t index) {
-    return index < runtime::count ? runtime::lines[index] : "";
-}
-
-extern "C" TAMBERLANE_RUNTIME_API uint32_t TamberlaneRuntime_DroppedCalls(void) {
-    return runtime::dropped;
-}

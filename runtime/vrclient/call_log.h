@@ -3,6 +3,7 @@
 #ifndef TAMBERLANE_RUNTIME_CALL_LOG_H
 #define TAMBERLANE_RUNTIME_CALL_LOG_H
 
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
 
@@ -15,7 +16,14 @@ void logCall(const char* format, ...)
 #endif
     ;
 
+// Clears the log and enables it.
 void resetCallLog();
+void enableCallLog(bool on);
+void clearCallLog();
+uint32_t loggedCallCount();
+// The line at `index`, or "" past the last.
+const char* loggedCall(uint32_t index);
+uint32_t droppedCallCount();
 
 // What an out-parameter held when the call came in, as the log shows it:
 // the value, or "null" for a missing pointer.

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "process_io.h"
-#include "settings.h"
+#include "base/process_io.h"
+#include "headsets/settings.h"
 
 namespace runtime {
 namespace {

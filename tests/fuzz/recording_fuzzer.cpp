@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "headsets/clock.h"
+#include "headsets/io_buffer_paths.h"
 #include "headsets/recording.h"
 #include "headsets/replayed.h"
 #include "headsets/sources.h"
 
 namespace {
-
-const char* const kVariants[] = {"full", "no-raw-imu", "io-buffers", "disconnected",
-                                 "pose-invalid"};
 
 // Every request the library's source chains make of a headset.
 void askEverything(runtime::Headset& headset) {
@@ -34,9 +33,9 @@ void askEverything(runtime::Headset& headset) {
     headset.rawVector(TAMBERLANE_RUNTIME_ACCELEROMETER, values);
     double timestamp_s = 0.0;
     headset.rawTimestamp(timestamp_s);
-    for (const char* path : {"/dev/imu/hmd", "/dev/imu/hmd/accel"}) {
+    for (const runtime::IoBufferPath& row : runtime::kIoBufferPaths) {
         uint64_t handle = 0;
-        if (headset.openBuffer(path, 1, runtime::kImuRecordSize, handle) == 0) {
+        if (headset.openBuffer(row.path, 1, row.recordSize, handle) == 0) {
             runtime::ReadAnswer answer;
             headset.readBuffer(handle, answer);
         }
@@ -54,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The settings come from the input's size, so that seeds stay plain
     // recordings.
-    const char* variant = kVariants[(size / 4) % (sizeof kVariants / sizeof kVariants[0])];
-    const runtime::ReplaySettings settings = {
-        (size & 1) != 0, (size & 2) != 0,
-        runtime::findSources(variant, variant + std::strlen(variant)), ""};
+    const std::size_t variants =
+        static_cast<std::size_t>(runtime::variantsEnd() - runtime::variantsBegin());
+    const runtime::ReplaySettings settings = {(size & 1) != 0, (size & 2) != 0,
+                                              runtime::variantsBegin() + (size / 4) % variants, ""};
     const std::size_t rows = samples.size();
     const double playing_s = runtime::playingTime_s(samples);
     const std::unique_ptr<runtime::Headset> replayed =
         runtime::createReplayedHeadset(std::move(samples), settings);
     runtime::Headset& headset = *replayed;
-    TamberlaneRuntime_SetManualClock(true, 0.0);
+    runtime::setManualClock(true, 0.0);
     headset.open();
     const double times[] = {0.0,
                             playing_s * 0.5,
@@ -76,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             std::numeric_limits<double>::quiet_NaN(),
                             std::numeric_limits<double>::infinity()};
     for (double t : times) {
-        TamberlaneRuntime_SetManualClock(true, t);
+        runtime::setManualClock(true, t);
         askEverything(headset);
     }
-    TamberlaneRuntime_SetManualClock(false, 0.0);
+    runtime::setManualClock(false, 0.0);
     for (std::size_t i = 0; i < rows * 2 + 2 && i < 4096; ++i) {
         askEverything(headset);
     }

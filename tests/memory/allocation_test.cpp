@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "io_buffer_paths.h"
 #include "plugin_test.h"
 #include "scenario.h"
 
@@ -32,8 +33,8 @@ const ChainScenario kScenarios[] = {
          runtime().SetHeadset(false, false);
          const auto gyro = record(1, 1, 2, 3);
          const auto accel = record(2, 4, 5, 6);
-         runtime().ScriptIoBuffer("/dev/imu/hmd", &gyro);
-         runtime().ScriptIoBuffer("/dev/imu/hmd/accel", &accel);
+         runtime().ScriptIoBuffer(kGyroscopeBufferPath, &gyro);
+         runtime().ScriptIoBuffer(kAccelerometerBufferPath, &accel);
      }},
     {"NoIoBufferInterface",
      [] {

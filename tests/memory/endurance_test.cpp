@@ -9,6 +9,7 @@
 
 #if defined(TAMBERLANE_COUNTS_ALLOCATIONS)
 #include "allocation_counter.h"
+#include "io_buffer_paths.h"
 #elif defined(__SANITIZE_ADDRESS__)
 #include <cstddef>
 // AddressSanitizer's own count; gcc ships no header declaring it.
@@ -127,8 +128,8 @@ TEST_F(Endurance, AMillionQueriesLeaveNothingBehindAndAnswerAlike) {
     rt().SetHeadset(false, true);
     const auto gyro = record(3, 1.5f, 2.5f, 3.5f);
     const auto accel = record(4, 0.5f, -9.5f, 0.25f);
-    rt().ScriptIoBuffer("/dev/imu/hmd", &gyro);
-    rt().ScriptIoBuffer("/dev/imu/hmd/accel", &accel);
+    rt().ScriptIoBuffer(kGyroscopeBufferPath, &gyro);
+    rt().ScriptIoBuffer(kAccelerometerBufferPath, &accel);
     open();
 
     // No allocation in the loop itself, so that memory reflects the library

@@ -1,7 +1,5 @@
 #include "headsets/clock.h"
 
-#include <tamberlane_runtime.h>
-
 namespace runtime {
 namespace {
 
@@ -9,6 +7,11 @@ bool manual = false;
 double manualElapsed_s = 0.0;
 
 }  // namespace
+
+void setManualClock(bool on, double elapsed_s) {
+    manual = on;
+    manualElapsed_s = elapsed_s;
+}
 
 void SessionClock::restart() {
     start_ = std::chrono::steady_clock::now();
@@ -23,9 +26,3 @@ double SessionClock::elapsed_s() const {
 }
 
 }  // namespace runtime
-
-extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetManualClock(bool manual,
-                                                                        double elapsed_s) {
-    runtime::manual = manual;
-    runtime::manualElapsed_s = elapsed_s;
-}

@@ -8,6 +8,9 @@
 
 namespace runtime {
 
+// While `on`, every clock reads `elapsed_s` as the time since it started.
+void setManualClock(bool on, double elapsed_s);
+
 class SessionClock {
 public:
     void restart();

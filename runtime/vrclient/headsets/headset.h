@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "interfaces.h"
+#include "base/openvr_types.h"
 
 namespace runtime {
 
@@ -22,9 +22,6 @@ constexpr int32_t kInitNotInitialized = 109;
 constexpr int32_t kTrackingUninitialized = 1;
 constexpr int32_t kTrackingRunningOk = 200;
 constexpr int32_t kRawUniverse = 2;
-
-// The one record size the IMU IO buffers carry: three floats.
-constexpr uint32_t kImuRecordSize = 12;
 
 constexpr int32_t kIoBufferSuccess = 0;
 constexpr int32_t kIoBufferOperationFailed = 100;

@@ -3,12 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/message_text.h"
 #include "headsets/recording.h"
 #include "headsets/recording_checks.h"
 #include "headsets/replayed.h"
+#include "headsets/settings.h"
 #include "headsets/simulated.h"
-#include "message_text.h"
-#include "settings.h"
 
 namespace runtime {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/message_text.h"
 #include "headsets/recording_header.h"
 #include "headsets/recording_text.h"
-#include "message_text.h"
 
 namespace runtime {
 namespace {

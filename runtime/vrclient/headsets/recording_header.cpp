@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/message_text.h"
 #include "headsets/recording_text.h"
-#include "message_text.h"
 
 namespace runtime {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/message_text.h"
 #include "headsets/clock.h"
 #include "headsets/sources_headset.h"
-#include "message_text.h"
 
 namespace runtime {
 namespace {
@@ -118,21 +118,21 @@ public:
     }
 
     bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
-        const Buffer buffer = bufferOf(handle);
-        if (buffer == Buffer::kNone) {
+        const IoBufferPath* row = ioBufferPathOpenedAs(handle);
+        if (row == nullptr) {
             return false;
         }
+        const bool gyroscope = row->buffer == ImuBuffer::kGyroscope;
         const RecordedSample* sample = serving().sample;
         if (sample == nullptr) {
             answer = {kIoBufferOperationFailed, 0, {}};
             return true;
         }
-        const float* source =
-            buffer == Buffer::kGyroscope ? sample->gyroscope_rad_s : sample->accelerometer_m_s2;
+        const float* source = gyroscope ? sample->gyroscope_rad_s : sample->accelerometer_m_s2;
         answer.result = kIoBufferSuccess;
-        answer.bytes = kImuRecordSize;
+        answer.bytes = row->recordSize;
         std::copy(source, source + 3, answer.record);
-        if (buffer == Buffer::kAccelerometer) {
+        if (!gyroscope) {
             moveOnAfter(Advance::kAccelerometerBuffer);
         }
         return true;

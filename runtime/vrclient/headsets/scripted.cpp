@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "scenario.h"
+#include "headsets/scenario.h"
 
 namespace runtime {
 namespace {
@@ -92,13 +92,9 @@ public:
     }
 
     bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
-        const TamberlaneRuntimeIoBufferScript* scripts[] = {&scenario.gyroscopeBuffer,
-                                                            &scenario.accelerometerBuffer};
-        for (const TamberlaneRuntimeIoBufferScript* script : scripts) {
-            if (script->open_result == kIoBufferSuccess && script->handle == handle &&
-                handle != 0) {
-                answer = {
-                    script->read_result, script->bytes_read, {script->x, script->y, script->z}};
+        for (const TamberlaneRuntimeIoBufferScript& script : scenario.ioBuffers) {
+            if (script.open_result == kIoBufferSuccess && script.handle == handle && handle != 0) {
+                answer = {script.read_result, script.bytes_read, {script.x, script.y, script.z}};
                 return true;
             }
         }

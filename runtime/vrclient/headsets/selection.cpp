@@ -1,18 +1,16 @@
 #include "headsets/selection.h"
 
-#include <tamberlane_runtime.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "base/message_text.h"
 #include "headsets/headset_setup.h"
 #include "headsets/scripted.h"
+#include "headsets/settings.h"
 #include "headsets/simulated.h"
 #include "headsets/variant_choice.h"
-#include "message_text.h"
-#include "settings.h"
 
 namespace runtime {
 namespace {
@@ -74,7 +72,3 @@ int32_t openSession() {
 }
 
 }  // namespace runtime
-
-extern "C" TAMBERLANE_RUNTIME_API bool TamberlaneRuntime_Simulate(const char* variant) {
-    return runtime::chooseSimulation(variant);
-}

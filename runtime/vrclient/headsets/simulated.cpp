@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "headsets/clock.h"
+#include "headsets/motion.h"
 #include "headsets/sources_headset.h"
-#include "motion.h"
 
 namespace runtime {
 namespace {
@@ -70,15 +70,15 @@ public:
     }
 
     bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
-        const Buffer buffer = bufferOf(handle);
-        if (buffer == Buffer::kNone) {
+        const IoBufferPath* row = ioBufferPathOpenedAs(handle);
+        if (row == nullptr) {
             return false;
         }
-        noisySample(buffer == Buffer::kGyroscope ? TAMBERLANE_RUNTIME_GYROSCOPE
-                                                 : TAMBERLANE_RUNTIME_ACCELEROMETER,
+        noisySample(row->buffer == ImuBuffer::kGyroscope ? TAMBERLANE_RUNTIME_GYROSCOPE
+                                                         : TAMBERLANE_RUNTIME_ACCELEROMETER,
                     answer.record);
         answer.result = kIoBufferSuccess;
-        answer.bytes = kImuRecordSize;
+        answer.bytes = row->recordSize;
         return true;
     }
 
@@ -113,15 +113,3 @@ std::unique_ptr<Headset> createSimulatedHeadset(const Sources& sources) {
 }
 
 }  // namespace runtime
-
-extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SimulatedMotion(
-    double t_s, double rotation[9], double gyroscope_rad_s[3], double accelerometer_m_s2[3]) {
-    const runtime::MotionState state = runtime::motionAt(t_s);
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            rotation[r * 3 + c] = state.rotation[r][c];
-        }
-        gyroscope_rad_s[r] = state.gyroscope_rad_s[r];
-        accelerometer_m_s2[r] = state.accelerometer_m_s2[r];
-    }
-}

@@ -1,15 +1,9 @@
 #include "headsets/sources_headset.h"
 
-#include <cstring>
-
 namespace runtime {
 namespace {
 
 constexpr uint32_t kReadMode = 1;
-
-// Open handles name the path they were opened on: one fixed handle per path.
-constexpr uint64_t kGyroscopeHandle = 0x6779;
-constexpr uint64_t kAccelerometerHandle = 0x6163;
 
 }  // namespace
 
@@ -20,23 +14,15 @@ bool SourcesHeadset::serves(const char* version) {
 
 int32_t SourcesHeadset::openBuffer(const char* path, int32_t mode, uint32_t elementSize,
                                    uint64_t& handle) {
-    const bool gyroscope = std::strcmp(path, kGyroscopeBufferPath) == 0;
-    const bool accelerometer = std::strcmp(path, kAccelerometerBufferPath) == 0;
-    if (!sources_.ioBuffers || (!gyroscope && !accelerometer)) {
+    const IoBufferPath* row = ioBufferPathNamed(path);
+    if (!sources_.ioBuffers || row == nullptr) {
         return kIoBufferPathDoesNotExist;
     }
-    if (static_cast<uint32_t>(mode) != kReadMode || elementSize != kImuRecordSize) {
+    if (static_cast<uint32_t>(mode) != kReadMode || elementSize != row->recordSize) {
         return kIoBufferInvalidArgument;
     }
-    handle = gyroscope ? kGyroscopeHandle : kAccelerometerHandle;
+    handle = row->handle;
     return kIoBufferSuccess;
-}
-
-SourcesHeadset::Buffer SourcesHeadset::bufferOf(uint64_t handle) {
-    if (handle == kGyroscopeHandle) {
-        return Buffer::kGyroscope;
-    }
-    return handle == kAccelerometerHandle ? Buffer::kAccelerometer : Buffer::kNone;
 }
 
 }  // namespace runtime

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "headsets/headset.h"
+#include "headsets/io_buffer_paths.h"
 #include "headsets/sources.h"
 
 namespace runtime {
@@ -20,10 +21,6 @@ public:
                        uint64_t& handle) override;
 
 protected:
-    enum class Buffer { kGyroscope, kAccelerometer, kNone };
-
-    // The buffer a handle from openBuffer names; kNone for any other.
-    static Buffer bufferOf(uint64_t handle);
     const Sources& sources() const { return sources_; }
 
 private:

@@ -1,0 +1,55 @@
+// What the scripted headset answers. One instance per loaded module; the
+// control functions write it, the scripted headset reads it.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_SCENARIO_H
+#define TAMBERLANE_RUNTIME_HEADSETS_SCENARIO_H
+
+#include <tamberlane_runtime.h>
+
+#include <cstdint>
+
+#include "headsets/io_buffer_paths.h"
+
+namespace runtime {
+
+constexpr uint32_t kMaxScriptedAnswers = 16;
+constexpr uint32_t kNameCapacity = 512;
+
+struct RawImuScript {
+    TamberlaneRuntimeImuAnswer answers[kMaxScriptedAnswers];
+    uint32_t count;
+    uint32_t calls;
+};
+
+struct Scenario {
+    int32_t initError;
+    bool systemServed;
+    bool systemVersionValid;
+    bool rawImuServed;
+    int32_t rawImuError;
+    bool ioBufferServed;
+    char name[kNameCapacity];
+    uint32_t nameLength;
+    int32_t namePropertyError;
+    bool headsetConnected;
+    bool poseValid;
+    bool posesWritten;
+    float angularVelocity[3];
+    RawImuScript rawImu[3];
+    // One per row of the IO-buffer path table.
+    TamberlaneRuntimeIoBufferScript ioBuffers[kIoBufferPathCount];
+};
+
+extern Scenario scenario;
+
+// The default scenario, as TamberlaneRuntime_Reset describes it.
+void resetScenario();
+
+// The next scripted answer of a raw IMU operation, or null when it fails.
+const TamberlaneRuntimeImuAnswer* nextRawImuAnswer(int32_t operation);
+
+// The script of an IO-buffer path, or null for a path that does not exist.
+TamberlaneRuntimeIoBufferScript* ioBufferScript(const char* path);
+
+}  // namespace runtime
+
+#endif
