@@ -9,6 +9,7 @@
 
 #include "console.h"
 #include "quality.h"
+#include "status_fields.h"
 #include "terminal.h"
 
 namespace probe {
@@ -110,13 +111,15 @@ private:
         auto line = [&](const std::string& text) { frame += clipped(text, width) + "\x1b[K\r\n"; };
         line("tamberlane-probe --live: move the headset and watch; q or Ctrl-C quits");
         line("");
+        std::string fields;
+        for (const StatusField* f = statusFieldsBegin(); f != statusFieldsEnd(); ++f) {
+            if (f->liveLabel != nullptr) {
+                fields += (fields.empty() ? "" : "  ") + std::string(f->liveLabel) + ": " +
+                          f->words(status_);
+            }
+        }
+        line(fields);
         char text[256];
-        std::snprintf(
-            text, sizeof text, "Driver: %s  Tracking: %d (%s)  Connected: %s  Raw IMU: %s",
-            status_.driver.c_str(), status_.trackingState,
-            describeTrackingState(status_.trackingState), status_.connected ? "yes" : "no",
-            status_.rawImuAvailable ? "available" : "not available");
-        line(text);
         line("");
         for (int axis = 0; axis < 6; ++axis) {
             const float value =

@@ -5,35 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "status_fields.h"
+
 namespace probe {
 
 namespace {
-
-// Names come from the runtime: keep control characters off the terminal.
-std::string printable(const std::string& text) {
-    std::string shown;
-    for (unsigned char c : text) {
-        shown.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
-    }
-    return shown;
-}
-
-std::string jsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted.push_back('\\');
-            quoted.push_back(static_cast<char>(c));
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            quoted += escape;
-        } else {
-            quoted.push_back(static_cast<char>(c));
-        }
-    }
-    return quoted + "\"";
-}
 
 // Shortest text that reads back as the same float or double.
 std::string number(double value, int digits) {
@@ -83,13 +59,12 @@ public:
     TableWriter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
     void status(const Status& s) override {
-        out_ << "Library:       " << printable(s.library) << "\n"
-             << "Driver:        " << printable(s.driver) << "\n"
-             << "Tracking:      " << s.trackingState << " ("
-             << describeTrackingState(s.trackingState) << ")\n"
-             << "Connected:     " << (s.connected ? "yes" : "no") << "\n"
-             << "Raw IMU data:  " << (s.rawImuAvailable ? "available" : "not available") << "\n"
-             << "IMU source:    " << describeImuSource(s.rawImuInterface) << "\n\n";
+        for (const StatusField* f = statusFieldsBegin(); f != statusFieldsEnd(); ++f) {
+            char label[32];
+            std::snprintf(label, sizeof label, "%-15s", (std::string(f->tableLabel) + ":").c_str());
+            out_ << label << f->words(s) << "\n";
+        }
+        out_ << "\n";
         char header[160];
         std::snprintf(header, sizeof header, "%9s %12s %9s %9s %9s %9s %9s %9s  %s\n", "elapsed_s",
                       "timestamp_s", "gyro_x", "gyro_y", "gyro_z", "accel_x", "accel_y", "accel_z",
@@ -130,11 +105,14 @@ public:
     CsvWriter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
     void status(const Status& s) override {
-        err_ << "driver: " << printable(s.driver) << "; tracking: " << s.trackingState << " ("
-             << describeTrackingState(s.trackingState)
-             << "); connected: " << (s.connected ? "yes" : "no")
-             << "; raw IMU data: " << (s.rawImuAvailable ? "available" : "not available")
-             << "; IMU source: " << describeImuSource(s.rawImuInterface) << "\n";
+        const char* separator = "";
+        for (const StatusField* f = statusFieldsBegin(); f != statusFieldsEnd(); ++f) {
+            if (f->csvLabel != nullptr) {
+                err_ << separator << f->csvLabel << ": " << f->words(s);
+                separator = "; ";
+            }
+        }
+        err_ << "\n";
         out_ << "elapsed_s,timestamp_s,gyro_x_rad_s,gyro_y_rad_s,gyro_z_rad_s,accel_x_m_s2,"
                 "accel_y_m_s2,accel_z_m_s2,complete\n";
     }
@@ -168,13 +146,11 @@ public:
     explicit JsonWriter(std::ostream& out) : out_(out) {}
 
     void status(const Status& s) override {
-        out_ << "{\"type\":\"status\",\"library\":" << jsonString(s.library)
-             << ",\"driver\":" << jsonString(s.driver) << ",\"tracking_state\":" << s.trackingState
-             << ",\"tracking\":" << jsonString(describeTrackingState(s.trackingState))
-             << ",\"connected\":" << (s.connected ? "true" : "false")
-             << ",\"raw_imu_available\":" << (s.rawImuAvailable ? "true" : "false")
-             << ",\"raw_imu_interface\":" << (s.rawImuInterface ? "true" : "false") << "}\n"
-             << std::flush;
+        out_ << "{\"type\":\"status\"";
+        for (const StatusField* f = statusFieldsBegin(); f != statusFieldsEnd(); ++f) {
+            out_ << "," << f->json(s);
+        }
+        out_ << "}\n" << std::flush;
     }
 
     void sample(const Sample& s) override {

@@ -1,0 +1,81 @@
+#include "status_fields.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace probe {
+namespace {
+
+const char* yesNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+const char* jsonFlag(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string trackingWords(const Status& s) {
+    return std::to_string(s.trackingState) + " (" + describeTrackingState(s.trackingState) + ")";
+}
+
+const StatusField kFields[] = {
+    {"Library", nullptr, nullptr, [](const Status& s) { return printable(s.library); },
+     [](const Status& s) { return "\"library\":" + jsonString(s.library); }},
+    {"Driver", "driver", "Driver", [](const Status& s) { return printable(s.driver); },
+     [](const Status& s) { return "\"driver\":" + jsonString(s.driver); }},
+    {"Tracking", "tracking", "Tracking", trackingWords,
+     [](const Status& s) {
+         return "\"tracking_state\":" + std::to_string(s.trackingState) +
+                ",\"tracking\":" + jsonString(describeTrackingState(s.trackingState));
+     }},
+    {"Connected", "connected", "Connected",
+     [](const Status& s) { return std::string(yesNo(s.connected)); },
+     [](const Status& s) { return std::string("\"connected\":") + jsonFlag(s.connected); }},
+    {"Raw IMU data", "raw IMU data", "Raw IMU",
+     [](const Status& s) { return std::string(s.rawImuAvailable ? "available" : "not available"); },
+     [](const Status& s) {
+         return std::string("\"raw_imu_available\":") + jsonFlag(s.rawImuAvailable);
+     }},
+    {"IMU source", "IMU source", nullptr,
+     [](const Status& s) { return std::string(describeImuSource(s.rawImuInterface)); },
+     [](const Status& s) {
+         return std::string("\"raw_imu_interface\":") + jsonFlag(s.rawImuInterface);
+     }},
+};
+
+}  // namespace
+
+const StatusField* statusFieldsBegin() {
+    return std::begin(kFields);
+}
+
+const StatusField* statusFieldsEnd() {
+    return std::end(kFields);
+}
+
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        shown.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    }
+    return shown;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted.push_back('\\');
+            quoted.push_back(static_cast<char>(c));
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            quoted += escape;
+        } else {
+            quoted.push_back(static_cast<char>(c));
+        }
+    }
+    return quoted + "\"";
+}
+
+}  // namespace probe
