@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "io_buffer_paths.h"
 #include "plugin_test.h"
 #include "scenario.h"
 
 #if defined(TAMBERLANE_COUNTS_ALLOCATIONS)
 #include "allocation_counter.h"
-#include "io_buffer_paths.h"
 #elif defined(__SANITIZE_ADDRESS__)
 #include <cstddef>
 // AddressSanitizer's own count; gcc ships no header declaring it.
