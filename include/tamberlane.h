@@ -74,6 +74,52 @@ enum {
 };
 TAMBERLANE_API int32_t TAMBERLANE_CALL GetTrackingState(void);
 
+/* The headset's measured IMU stream, as SteamVR publishes it for a
+ * Lighthouse headset: every sample the IMU took (1000 Hz), each once, with
+ * the runtime's own time and values. These three exports came after the
+ * first eleven: check for them when loading a library at run time. */
+
+typedef struct TamberlaneIMUStreamSample {
+    double timestamp_s;      /* the runtime's sample time, unchanged */
+    double gyroscope[3];     /* x, y, z, as the runtime gives them */
+    double accelerometer[3]; /* x, y, z, as the runtime gives them */
+    uint32_t off_scale;      /* the runtime's off-scale bits, unchanged */
+    uint32_t reserved;       /* always 0 */
+} TamberlaneIMUStreamSample;
+
+#ifdef __cplusplus
+static_assert(sizeof(TamberlaneIMUStreamSample) == 64, "one stream sample is 64 bytes");
+#else
+_Static_assert(sizeof(TamberlaneIMUStreamSample) == 64, "one stream sample is 64 bytes");
+#endif
+
+/* Off-scale bits: the runtime marks a raw value it takes as off-scale. */
+enum {
+    TAMBERLANE_OFF_SCALE_ACCEL_X = 0x01,
+    TAMBERLANE_OFF_SCALE_ACCEL_Y = 0x02,
+    TAMBERLANE_OFF_SCALE_ACCEL_Z = 0x04,
+    TAMBERLANE_OFF_SCALE_GYRO_X = 0x08,
+    TAMBERLANE_OFF_SCALE_GYRO_Y = 0x10,
+    TAMBERLANE_OFF_SCALE_GYRO_Z = 0x20
+};
+
+/* True while the stream is open. The first call of a session opens it; a
+ * headset without one is tried again no sooner than 250 ms later. */
+TAMBERLANE_API bool TAMBERLANE_CALL IsIMUStreamAvailable(void);
+/* Copies up to `capacity` samples not returned before, oldest first, and
+ * sets *count to how many (0 when nothing is new; 0 on false too). True
+ * while the stream is open. Call it often enough to drain the runtime's
+ * ring (512 samples, about half a second at 1000 Hz) or samples are lost. */
+TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamSamples(TamberlaneIMUStreamSample* samples,
+                                                        uint32_t capacity, uint32_t* count);
+/* The headset's factory calibration, read when the stream opened: true only
+ * when the runtime published all four. Calibrated = (raw - bias) * scale,
+ * per axis. */
+TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamCalibration(double gyro_bias[3],
+                                                            double gyro_scale[3],
+                                                            double accel_bias[3],
+                                                            double accel_scale[3]);
+
 #ifdef __cplusplus
 }
 #endif

@@ -31,7 +31,12 @@
                                           float* accel_z))                                     \
     X(8, bool, IsHeadsetConnected, (void))                                                     \
     X(10, bool, IsTrackingValid, (void))                                                       \
-    X(6, int32_t, GetTrackingState, (void))
+    X(6, int32_t, GetTrackingState, (void))                                                    \
+    X(12, bool, IsIMUStreamAvailable, (void))                                                  \
+    X(13, bool, GetIMUStreamSamples, (TamberlaneIMUStreamSample* samples, uint32_t capacity,   \
+                                      uint32_t* count))                                        \
+    X(14, bool, GetIMUStreamCalibration, (double gyro_bias[3], double gyro_scale[3],           \
+                                          double accel_bias[3], double accel_scale[3]))
 /* clang-format on */
 
 #endif

@@ -38,6 +38,10 @@ struct HmdVector3_t {
     float v[3];
 };
 
+struct HmdVector3d_t {
+    double v[3];
+};
+
 struct HmdMatrix34_t {
     float m[3][4];
 };
@@ -90,6 +94,32 @@ enum ETrackingUniverseOrigin : int32_t {
 
 enum ETrackedDeviceProperty : int32_t {
     Prop_TrackingSystemName_String = 1000,
+    Prop_SerialNumber_String = 1002,
+    Prop_ImuToHeadTransform_Matrix34 = 2063,
+    Prop_ImuFactoryGyroBias_Vector3 = 2064,
+    Prop_ImuFactoryGyroScale_Vector3 = 2065,
+    Prop_ImuFactoryAccelerometerBias_Vector3 = 2066,
+    Prop_ImuFactoryAccelerometerScale_Vector3 = 2067,
+};
+
+using PropertyTypeTag_t = uint32_t;
+static const PropertyTypeTag_t k_unHmdVector3PropertyTag = 22;
+
+// One sample of a device's IMU stream, as the runtime publishes it.
+struct ImuSample_t {
+    double fSampleTime;
+    HmdVector3d_t vAccel;
+    HmdVector3d_t vGyro;
+    uint32_t unOffScaleFlags;
+};
+
+enum Imu_OffScaleFlags : int32_t {
+    OffScale_AccelX = 0x01,
+    OffScale_AccelY = 0x02,
+    OffScale_AccelZ = 0x04,
+    OffScale_GyroX = 0x08,
+    OffScale_GyroY = 0x10,
+    OffScale_GyroZ = 0x20,
 };
 
 enum ETrackedPropertyError : int32_t {
@@ -124,8 +154,8 @@ enum EIOBufferError : int32_t {
 static const char* const IVRSystem_Version = "IVRSystem_022";
 static const char* const IVRIOBuffer_Version = "IVRIOBuffer_002";
 
-// Only slots 11, 20 and 27 are used here. The others are declared so that
-// those three land on their published slot numbers; they must never be
+// Only slots 11, 20, 26 and 27 are used here. The others are declared so that
+// those land on their published slot numbers; they must never be
 // called through this declaration.
 class IVRSystem {
 public:
@@ -158,7 +188,11 @@ public:
     virtual void Unused23() = 0;
     virtual void Unused24() = 0;
     virtual void Unused25() = 0;
-    virtual void Unused26() = 0;
+    virtual uint32_t GetArrayTrackedDeviceProperty(TrackedDeviceIndex_t unDeviceIndex,
+                                                   ETrackedDeviceProperty prop,
+                                                   PropertyTypeTag_t propType, void* pBuffer,
+                                                   uint32_t unBufferSize,
+                                                   ETrackedPropertyError* pError = nullptr) = 0;
     virtual uint32_t GetStringTrackedDeviceProperty(TrackedDeviceIndex_t unDeviceIndex,
                                                     ETrackedDeviceProperty prop, char* pchValue,
                                                     uint32_t unBufferSize,

@@ -66,6 +66,22 @@ namespace Tamberlane
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         public static extern int GetTrackingState();
 
+        // The measured IMU stream: three exports newer than the eleven above;
+        // a library built before them throws EntryPointNotFoundException.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsIMUStreamAvailable();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetIMUStreamSamples([Out] StreamSample[] samples, uint capacity,
+            out uint count);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetIMUStreamCalibration([Out] double[] gyroBias,
+            [Out] double[] gyroScale, [Out] double[] accelBias, [Out] double[] accelScale);
+
         // The tracking-system name as a managed string (UTF-8).
         public static string DriverName()
         {
@@ -103,6 +119,23 @@ namespace Tamberlane
         // True when gyroscope, accelerometer and timestamp all came from the
         // raw IMU interface.
         public bool Complete;
+    }
+
+    // One sample of the headset's measured IMU stream, exactly as the runtime
+    // gave it (its time and units, the IMU's frame): 64 bytes, as the
+    // library's TamberlaneIMUStreamSample.
+    [StructLayout(LayoutKind.Explicit, Size = 64)]
+    public struct StreamSample
+    {
+        [FieldOffset(0)] public double TimestampSeconds;
+        [FieldOffset(8)] public double GyroX;
+        [FieldOffset(16)] public double GyroY;
+        [FieldOffset(24)] public double GyroZ;
+        [FieldOffset(32)] public double AccelX;
+        [FieldOffset(40)] public double AccelY;
+        [FieldOffset(48)] public double AccelZ;
+        [FieldOffset(56)] public uint OffScale;
+        [FieldOffset(60)] public uint Reserved;
     }
 
     // An open runtime session; disposing it closes the session.
@@ -162,6 +195,21 @@ namespace Tamberlane
                 ref sample.TimestampSeconds, out sample.GyroX, out sample.GyroY, out sample.GyroZ,
                 out sample.AccelX, out sample.AccelY, out sample.AccelZ);
             return sample;
+        }
+
+        // Whether the runtime publishes the headset's measured IMU stream.
+        public bool IsStreamAvailable
+        {
+            get { return TamberlaneNative.IsIMUStreamAvailable(); }
+        }
+
+        // Fills `samples` with the stream's samples not read before, oldest
+        // first; returns how many (0 when nothing is new or there is none).
+        public int ReadStream(StreamSample[] samples)
+        {
+            uint count;
+            TamberlaneNative.GetIMUStreamSamples(samples, (uint)samples.Length, out count);
+            return (int)count;
         }
 
         public void Dispose()

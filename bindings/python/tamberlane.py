@@ -16,7 +16,8 @@ import os
 import sys
 from dataclasses import dataclass
 
-__all__ = ["Headset", "ImuSample", "TrackingState", "TamberlaneError", "load_library"]
+__all__ = ["Headset", "ImuSample", "StreamSample", "TrackingState", "TamberlaneError",
+           "load_library"]
 
 
 class TamberlaneError(RuntimeError):
@@ -46,6 +47,19 @@ def _library_name():
     return "libtamberlane.so"
 
 
+class StreamSample(ctypes.Structure):
+    """One sample of the headset's measured IMU stream, as the runtime gave it:
+    its own time and units, in the IMU's frame."""
+
+    _fields_ = [("timestamp_s", ctypes.c_double), ("gyroscope", ctypes.c_double * 3),
+                ("accelerometer", ctypes.c_double * 3), ("off_scale", ctypes.c_uint32),
+                ("reserved", ctypes.c_uint32)]
+
+    def __repr__(self):
+        return (f"StreamSample(timestamp_s={self.timestamp_s!r}, gyroscope={tuple(self.gyroscope)},"
+                f" accelerometer={tuple(self.accelerometer)}, off_scale={self.off_scale:#x})")
+
+
 _c_float_p = ctypes.POINTER(ctypes.c_float)
 _c_double_p = ctypes.POINTER(ctypes.c_double)
 
@@ -62,7 +76,14 @@ SIGNATURES = {
     "IsHeadsetConnected": (ctypes.c_bool, []),
     "IsTrackingValid": (ctypes.c_bool, []),
     "GetTrackingState": (ctypes.c_int32, []),
+    "IsIMUStreamAvailable": (ctypes.c_bool, []),
+    "GetIMUStreamSamples": (ctypes.c_bool, [ctypes.POINTER(StreamSample), ctypes.c_uint32,
+                                            ctypes.POINTER(ctypes.c_uint32)]),
+    "GetIMUStreamCalibration": (ctypes.c_bool, [_c_double_p] * 4),
 }
+# Exports that came after the first eleven: a library built before them
+# still loads, and the methods that need one say it is missing.
+OPTIONAL = {"IsIMUStreamAvailable", "GetIMUStreamSamples", "GetIMUStreamCalibration"}
 
 
 def _declare(library):
@@ -70,6 +91,8 @@ def _declare(library):
         try:
             function = getattr(library, name)
         except AttributeError as error:
+            if name in OPTIONAL:
+                continue
             raise TamberlaneError(f"{library._name} does not export {name}") from error
         function.restype = result
         function.argtypes = arguments
@@ -164,6 +187,34 @@ class Headset:
                                                       *(ctypes.byref(v) for v in values))
         numbers = tuple(v.value for v in values)
         return ImuSample(t.value, numbers[:3], numbers[3:], bool(complete))
+
+    def _stream_export(self, name):
+        if not hasattr(self._lib, name):
+            raise TamberlaneError(f"this Tamberlane library ({self._lib._name}) is older than the "
+                                  f"IMU stream: it does not export {name}")
+        return getattr(self._lib, name)
+
+    @property
+    def stream_available(self):
+        """Whether the runtime publishes the headset's measured IMU stream."""
+        return bool(self._stream_export("IsIMUStreamAvailable")())
+
+    def read_stream(self, capacity=1024):
+        """The stream's samples not read before, oldest first (a list of
+        StreamSample, empty when nothing is new or there is no stream)."""
+        samples = (StreamSample * capacity)()
+        count = ctypes.c_uint32(0)
+        self._stream_export("GetIMUStreamSamples")(samples, capacity, ctypes.byref(count))
+        return list(samples[:count.value])
+
+    def stream_calibration(self):
+        """The factory calibration as a dict of four (x, y, z) tuples, or None
+        when the runtime published none."""
+        arrays = [(ctypes.c_double * 3)() for _ in range(4)]
+        if not self._stream_export("GetIMUStreamCalibration")(*arrays):
+            return None
+        names = ("gyro_bias", "gyro_scale", "accel_bias", "accel_scale")
+        return {name: tuple(values) for name, values in zip(names, arrays)}
 
     def gyroscope(self):
         """(x, y, z) in rad/s, or None when no session is usable."""

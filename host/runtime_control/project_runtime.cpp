@@ -61,6 +61,10 @@ RuntimeControl takeRuntime() {
     TAMBERLANE_RESOLVE(SetPosesWritten);
     TAMBERLANE_RESOLVE(ScriptRawImu);
     TAMBERLANE_RESOLVE(ScriptIoBuffer);
+    TAMBERLANE_RESOLVE(SetSerialNumber);
+    TAMBERLANE_RESOLVE(ScriptImuStream);
+    TAMBERLANE_RESOLVE(PushImuStreamSamples);
+    TAMBERLANE_RESOLVE(SetImuCalibration);
     TAMBERLANE_RESOLVE(Simulate);
     TAMBERLANE_RESOLVE(SimulatedMotion);
     TAMBERLANE_RESOLVE(SetManualClock);

@@ -26,6 +26,10 @@ struct RuntimeControl {
     decltype(&::TamberlaneRuntime_SetPosesWritten) SetPosesWritten;
     decltype(&::TamberlaneRuntime_ScriptRawImu) ScriptRawImu;
     decltype(&::TamberlaneRuntime_ScriptIoBuffer) ScriptIoBuffer;
+    decltype(&::TamberlaneRuntime_SetSerialNumber) SetSerialNumber;
+    decltype(&::TamberlaneRuntime_ScriptImuStream) ScriptImuStream;
+    decltype(&::TamberlaneRuntime_PushImuStreamSamples) PushImuStreamSamples;
+    decltype(&::TamberlaneRuntime_SetImuCalibration) SetImuCalibration;
     decltype(&::TamberlaneRuntime_Simulate) Simulate;
     decltype(&::TamberlaneRuntime_SimulatedMotion) SimulatedMotion;
     decltype(&::TamberlaneRuntime_SetManualClock) SetManualClock;

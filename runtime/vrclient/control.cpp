@@ -3,6 +3,7 @@
 // call log.
 #include <tamberlane_runtime.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "call_log.h"
@@ -85,6 +86,50 @@ extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptIoBuffer(
     TamberlaneRuntimeIoBufferScript* target = runtime::ioBufferScript(path);
     if (target != nullptr && script != nullptr) {
         *target = *script;
+    }
+}
+
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetSerialNumber(const char* bytes,
+                                                                         uint32_t length,
+                                                                         int32_t property_error) {
+    if (length > runtime::kNameCapacity) {
+        length = runtime::kNameCapacity;
+    }
+    if (bytes != nullptr) {
+        std::memcpy(scenario.serial, bytes, length);
+    }
+    scenario.serialLength = bytes != nullptr ? length : 0;
+    scenario.serialPropertyError = property_error;
+}
+
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptImuStream(
+    const char* path, const TamberlaneRuntimeStreamScript* script) {
+    runtime::StreamScript& stream = scenario.stream;
+    std::snprintf(stream.path, sizeof stream.path, "%s", path != nullptr ? path : "");
+    if (script != nullptr) {
+        stream.answers = *script;
+    }
+}
+
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_PushImuStreamSamples(
+    const TamberlaneRuntimeStreamSample* samples, uint32_t count) {
+    runtime::StreamScript& stream = scenario.stream;
+    if (stream.next == stream.end) {
+        stream.next = stream.end = 0;
+    }
+    for (uint32_t i = 0;
+         samples != nullptr && i < count && stream.end < runtime::kStreamQueueCapacity; ++i) {
+        stream.queue[stream.end++] = samples[i];
+    }
+}
+
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuCalibration(int32_t property,
+                                                                           int32_t error,
+                                                                           uint32_t size, float x,
+                                                                           float y, float z) {
+    const int32_t index = property - runtime::kFirstCalibrationProperty;
+    if (index >= 0 && index < 4) {
+        scenario.calibration[index] = {error, size, {x, y, z}};
     }
 }
 

@@ -23,6 +23,7 @@ int32_t Open(InterfaceObject*, const char* path, int32_t mode, uint32_t elementS
 
 int32_t Close(InterfaceObject*, uint64_t handle) {
     logCall("IOBuffer.Close(%llu)", static_cast<unsigned long long>(handle));
+    activeHeadset().closeBuffer(handle);
     return kIoBufferSuccess;
 }
 
@@ -30,6 +31,13 @@ int32_t Read(InterfaceObject*, uint64_t handle, void* destination, uint32_t byte
              uint32_t* bytesRead) {
     logCall("IOBuffer.Read(%llu, %u, read=%s)", static_cast<unsigned long long>(handle), bytes,
             presetOf(bytesRead).text);
+    int32_t result = kIoBufferSuccess;
+    uint32_t reported = 0;
+    if (destination != nullptr && bytesRead != nullptr &&
+        activeHeadset().readStream(handle, destination, bytes, result, reported)) {
+        *bytesRead = reported;
+        return result;
+    }
     ReadAnswer answer = {};
     if (!activeHeadset().readBuffer(handle, answer)) {
         return kIoBufferInvalidHandle;

@@ -1,4 +1,5 @@
-// "IVRSystem_022": 46 slots, of which the client may call 11, 20 and 27.
+// "IVRSystem_022": 46 slots, of which the client may call 11, 20, 26 and 27.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -42,13 +43,37 @@ bool IsTrackedDeviceConnected(InterfaceObject*, uint32_t device) {
     return activeHeadset().connected();
 }
 
-// Slot 27. Returns the length the value needs, NUL included, as the real
-// runtime does.
+// Slot 26: the three-float properties, the IMU's factory calibration.
+// Returns the size the value needs, as the real runtime does.
+uint32_t GetArrayTrackedDeviceProperty(InterfaceObject*, uint32_t device, int32_t property,
+                                       uint32_t tag, void* value, uint32_t bufferSize,
+                                       int32_t* error) {
+    logCall("System.GetArrayTrackedDeviceProperty(%u, %d, %u, %u, error=%s)", device, property, tag,
+            bufferSize, presetOf(error).text);
+    VectorAnswer answer = {kPropValueNotProvided, 0, {}};
+    if (device == 0 && tag == kVector3Tag) {
+        answer = activeHeadset().vectorProperty(property);
+    }
+    if (value != nullptr) {
+        const uint32_t written =
+            std::min({answer.size, bufferSize, static_cast<uint32_t>(sizeof answer.values)});
+        std::memcpy(value, answer.values, written);
+    }
+    if (error != nullptr) {
+        *error = answer.error;
+    }
+    return answer.size;
+}
+
+// Slot 27: the tracking-system name and the serial number. Returns the
+// length the value needs, NUL included, as the real runtime does.
 uint32_t GetStringTrackedDeviceProperty(InterfaceObject*, uint32_t device, int32_t property,
                                         char* value, uint32_t bufferSize, int32_t* error) {
     logCall("System.GetStringTrackedDeviceProperty(%u, %d, %u, error=%s)", device, property,
             bufferSize, presetOf(error).text);
-    const NameAnswer name = activeHeadset().trackingSystemName();
+    const NameAnswer name = property == kSerialNumberProperty
+                                ? activeHeadset().serialNumber()
+                                : activeHeadset().trackingSystemName();
     if (value != nullptr) {
         std::memcpy(value, name.bytes, name.length < bufferSize ? name.length : bufferSize);
     }
@@ -63,6 +88,7 @@ const Slot* buildTable() {
     fillUnexpected<kInterfaceName>(table, std::make_index_sequence<kSlotCount>());
     table[11] = slot(&GetDeviceToAbsoluteTrackingPose);
     table[20] = slot(&IsTrackedDeviceConnected);
+    table[26] = slot(&GetArrayTrackedDeviceProperty);
     table[27] = slot(&GetStringTrackedDeviceProperty);
     return table;
 }

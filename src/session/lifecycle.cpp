@@ -99,6 +99,7 @@ extern "C" TAMBERLANE_API bool TAMBERLANE_CALL InitializePlugin(void) {
         tamberlane::readTrackingSystemName(*pluginState.system);
     }
 
+    ++pluginState.sessions;
     pluginState.initialized = true;
     return true;
 }
@@ -106,6 +107,12 @@ extern "C" TAMBERLANE_API bool TAMBERLANE_CALL InitializePlugin(void) {
 extern "C" TAMBERLANE_API void TAMBERLANE_CALL ShutdownPlugin(void) {
     if (!pluginState.initialized) {
         return;
+    }
+    if (pluginState.imuStream != 0) {
+        if (vr::IVRIOBuffer* buffers = vr::VRIOBuffer()) {
+            buffers->Close(pluginState.imuStream);
+        }
+        pluginState.imuStream = 0;
     }
     vr::VR_Shutdown();
     pluginState.system = nullptr;

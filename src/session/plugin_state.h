@@ -11,10 +11,17 @@ class IVRRawIMUData;
 // Zero at load. Whenever `initialized` is false, both pointers are null.
 // `system` may stay null in an open session when the runtime connected but
 // handed out no system interface. The runtime owns both interfaces.
+//
+// `imuStream` is the measured stream's IO-buffer handle, 0 while it is
+// closed; the session owns it, so that ShutdownPlugin closes it before the
+// session ends. `sessions` counts the sessions opened, so that what the
+// stream's reader keeps of a session is known to be stale in the next.
 struct PluginState {
     bool initialized;
     vr::IVRSystem* system;
     IVRRawIMUData* rawImu;
+    vr::IOBufferHandle_t imuStream;
+    uint32_t sessions;
 };
 
 extern PluginState pluginState;

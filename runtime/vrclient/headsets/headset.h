@@ -37,6 +37,21 @@ struct NameAnswer {
     int32_t error;
 };
 
+constexpr int32_t kPropSuccess = 0;
+constexpr int32_t kPropValueNotProvided = 7;
+
+constexpr int32_t kSerialNumberProperty = 1002;
+constexpr int32_t kFirstCalibrationProperty = 2064;  // gyro bias, gyro scale, accel bias, scale
+constexpr uint32_t kVector3Tag = 22;
+constexpr uint32_t kStreamSampleSize = 64;
+
+// A three-float property: its error, the size it reports, its values.
+struct VectorAnswer {
+    int32_t error;
+    uint32_t size;
+    float values[3];
+};
+
 // What one IO-buffer Read answers: its result, the bytes it reports, and
 // the record those bytes come from.
 struct ReadAnswer {
@@ -79,6 +94,16 @@ public:
     virtual int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
                                uint64_t& handle) = 0;
     virtual bool readBuffer(uint64_t handle, ReadAnswer& answer) = 0;
+
+    // The IMU stream and what goes with it. Device 0's serial number, and a
+    // three-float property of it (the factory calibration).
+    virtual NameAnswer serialNumber() { return {"", 0, kPropValueNotProvided}; }
+    virtual VectorAnswer vectorProperty(int32_t) { return {kPropValueNotProvided, 0, {}}; }
+    // A Read of the stream: false for a handle that is not the stream's;
+    // otherwise its result and the bytes it reports, having written at most
+    // `bytes` into `destination`.
+    virtual bool readStream(uint64_t, void*, uint32_t, int32_t&, uint32_t&) { return false; }
+    virtual void closeBuffer(uint64_t) {}
 };
 
 }  // namespace runtime

@@ -28,6 +28,11 @@ void resetScenario() {
     for (TamberlaneRuntimeIoBufferScript& buffer : scenario.ioBuffers) {
         buffer.open_result = kIoBufferPathDoesNotExist;
     }
+    scenario.serialPropertyError = kPropValueNotProvided;
+    scenario.stream.answers.open_result = kIoBufferPathDoesNotExist;
+    for (CalibrationScript& property : scenario.calibration) {
+        property.error = kPropValueNotProvided;
+    }
 }
 
 TamberlaneRuntimeIoBufferScript* ioBufferScript(const char* path) {

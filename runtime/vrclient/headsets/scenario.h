@@ -13,6 +13,23 @@ namespace runtime {
 
 constexpr uint32_t kMaxScriptedAnswers = 16;
 constexpr uint32_t kNameCapacity = 512;
+constexpr uint32_t kStreamQueueCapacity = 4096;
+
+// The IMU stream as scripted: where it opens, how it answers, and the
+// samples waiting to be read, oldest at `next`.
+struct StreamScript {
+    char path[kNameCapacity];
+    TamberlaneRuntimeStreamScript answers;
+    TamberlaneRuntimeStreamSample queue[kStreamQueueCapacity];
+    uint32_t next;
+    uint32_t end;
+};
+
+struct CalibrationScript {
+    int32_t error;
+    uint32_t size;
+    float values[3];
+};
 
 struct RawImuScript {
     TamberlaneRuntimeImuAnswer answers[kMaxScriptedAnswers];
@@ -37,6 +54,11 @@ struct Scenario {
     RawImuScript rawImu[3];
     // One per row of the IO-buffer path table.
     TamberlaneRuntimeIoBufferScript ioBuffers[kIoBufferPathCount];
+    char serial[kNameCapacity];
+    uint32_t serialLength;
+    int32_t serialPropertyError;
+    StreamScript stream;
+    CalibrationScript calibration[4];
 };
 
 extern Scenario scenario;

@@ -81,6 +81,12 @@ public:
     }
 
     int32_t openBuffer(const char* path, int32_t, uint32_t, uint64_t& handle) override {
+        const StreamScript& stream = scenario.stream;
+        if (stream.path[0] != '\0' && std::strcmp(path, stream.path) == 0) {
+            handle = stream.answers.handle;
+            streamOpened_ = stream.answers.open_result == kIoBufferSuccess;
+            return stream.answers.open_result;
+        }
         const TamberlaneRuntimeIoBufferScript* script = ioBufferScript(path);
         if (script == nullptr) {
             return kIoBufferPathDoesNotExist;
@@ -89,6 +95,54 @@ public:
             handle = script->handle;
         }
         return script->open_result;
+    }
+
+    NameAnswer serialNumber() override {
+        return {scenario.serial, scenario.serialLength, scenario.serialPropertyError};
+    }
+
+    VectorAnswer vectorProperty(int32_t property) override {
+        const int32_t index = property - kFirstCalibrationProperty;
+        if (index < 0 || index >= 4) {
+            return Headset::vectorProperty(property);
+        }
+        const CalibrationScript& script = scenario.calibration[index];
+        return {script.error, script.size, {script.values[0], script.values[1], script.values[2]}};
+    }
+
+    bool readStream(uint64_t handle, void* destination, uint32_t bytes, int32_t& result,
+                    uint32_t& reported) override {
+        StreamScript& stream = scenario.stream;
+        if (!streamOpened_ || handle != stream.answers.handle || handle == 0) {
+            return false;
+        }
+        result = stream.answers.read_result;
+        reported = 0;
+        if (result != kIoBufferSuccess) {
+            return true;
+        }
+        // With a partial sample scripted, the last one queued comes only in part.
+        const uint32_t partial = stream.answers.partial_bytes;
+        const uint32_t whole =
+            partial > 0 && stream.end > stream.next ? stream.end - 1 : stream.end;
+        auto* out = static_cast<unsigned char*>(destination);
+        while (stream.next < whole && reported + kStreamSampleSize <= bytes) {
+            std::memcpy(out + reported, &stream.queue[stream.next++], kStreamSampleSize);
+            reported += kStreamSampleSize;
+        }
+        if (partial > 0 && partial < kStreamSampleSize && stream.next == whole &&
+            whole < stream.end && reported + partial <= bytes) {
+            std::memcpy(out + reported, &stream.queue[stream.next++], partial);
+            reported += partial;
+        }
+        reported += stream.answers.extra_bytes;
+        return true;
+    }
+
+    void closeBuffer(uint64_t handle) override {
+        if (handle == scenario.stream.answers.handle) {
+            streamOpened_ = false;
+        }
     }
 
     bool readBuffer(uint64_t handle, ReadAnswer& answer) override {
@@ -100,6 +154,9 @@ public:
         }
         return false;
     }
+
+private:
+    bool streamOpened_ = false;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // 1000 Hz, offering the sources its variant names.
 #include "headsets/simulated.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "headsets/clock.h"
 #include "headsets/motion.h"
@@ -15,6 +17,25 @@ constexpr double kImuRate_hz = 1000.0;
 
 const char kSimulatedName[] = "tamberlane_simulator";
 
+// SteamVR's stream: a Lighthouse serial, a ring of 512 samples, one read
+// position per open handle, and a factory calibration near identity. The
+// samples are raw: (raw - bias) * scale is the motion plus its noise.
+const char kSteamVrName[] = "lighthouse";
+const char kSerial[] = "LHR-7A3B0C1D";
+const char kStreamPath[] = "/devices/lighthouse/LHR-7A3B0C1D/imu";
+constexpr uint64_t kRingSamples = 512;
+constexpr uint64_t kFirstStreamHandle = 0x5354;
+constexpr int kStreamReaders = 8;
+constexpr float kCalibration[4][3] = {{0.0021f, -0.0013f, 0.0007f},
+                                      {1.002f, 0.998f, 1.001f},
+                                      {0.031f, -0.024f, 0.018f},
+                                      {0.997f, 1.003f, 0.999f}};
+
+struct StreamReader {
+    bool open;
+    uint64_t next;  // the index of the next sample it has not had
+};
+
 class SimulatedHeadset : public SourcesHeadset {
 public:
     explicit SimulatedHeadset(const Sources& sources) : SourcesHeadset(sources) {}
@@ -22,6 +43,9 @@ public:
     // Every session starts its clock, so its samples' timestamps start at 0.
     int32_t open() override {
         clock_.restart();
+        for (StreamReader& reader : readers_) {
+            reader = StreamReader{};
+        }
         return kInitNone;
     }
 
@@ -50,7 +74,73 @@ public:
     bool connected() override { return sources().connected; }
 
     NameAnswer trackingSystemName() override {
+        if (sources().imuStream) {
+            return {kSteamVrName, static_cast<uint32_t>(sizeof kSteamVrName), 0};
+        }
         return {kSimulatedName, static_cast<uint32_t>(sizeof kSimulatedName), 0};
+    }
+
+    NameAnswer serialNumber() override {
+        if (!sources().imuStream) {
+            return Headset::serialNumber();
+        }
+        return {kSerial, static_cast<uint32_t>(sizeof kSerial), kPropSuccess};
+    }
+
+    VectorAnswer vectorProperty(int32_t property) override {
+        const int32_t index = property - kFirstCalibrationProperty;
+        if (!sources().imuStream || index < 0 || index >= 4) {
+            return Headset::vectorProperty(property);
+        }
+        const float* values = kCalibration[index];
+        return {kPropSuccess, 12, {values[0], values[1], values[2]}};
+    }
+
+    int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
+                       uint64_t& handle) override {
+        if (!sources().imuStream || std::strcmp(path, kStreamPath) != 0) {
+            return SourcesHeadset::openBuffer(path, mode, elementSize, handle);
+        }
+        if (mode != 1 || elementSize != kStreamSampleSize) {
+            return kIoBufferInvalidArgument;
+        }
+        for (int i = 0; i < kStreamReaders; ++i) {
+            if (!readers_[i].open) {
+                // A new reader gets what the ring still holds.
+                const uint64_t latest = currentSample();
+                readers_[i] = {true, latest >= kRingSamples ? latest - kRingSamples + 1 : 0};
+                handle = kFirstStreamHandle + static_cast<uint64_t>(i);
+                return kIoBufferSuccess;
+            }
+        }
+        return kIoBufferOperationFailed;
+    }
+
+    bool readStream(uint64_t handle, void* destination, uint32_t bytes, int32_t& result,
+                    uint32_t& reported) override {
+        StreamReader* reader = readerOf(handle);
+        if (reader == nullptr) {
+            return false;
+        }
+        const uint64_t latest = currentSample();
+        // A reader that fell behind misses what the ring no longer holds.
+        const uint64_t oldest = latest >= kRingSamples ? latest - kRingSamples + 1 : 0;
+        reader->next = std::max(reader->next, oldest);
+        reported = 0;
+        auto* out = static_cast<unsigned char*>(destination);
+        while (reader->next <= latest && reported + kStreamSampleSize <= bytes) {
+            const TamberlaneRuntimeStreamSample sample = streamSample(reader->next++);
+            std::memcpy(out + reported, &sample, kStreamSampleSize);
+            reported += kStreamSampleSize;
+        }
+        result = kIoBufferSuccess;
+        return true;
+    }
+
+    void closeBuffer(uint64_t handle) override {
+        if (StreamReader* reader = readerOf(handle)) {
+            reader->open = false;
+        }
     }
 
     bool rawVector(int32_t operation, float values[3]) override {
@@ -103,7 +193,29 @@ private:
         }
     }
 
+    StreamReader* readerOf(uint64_t handle) {
+        const uint64_t index = handle - kFirstStreamHandle;
+        if (handle < kFirstStreamHandle || index >= kStreamReaders || !readers_[index].open) {
+            return nullptr;
+        }
+        return &readers_[index];
+    }
+
+    static TamberlaneRuntimeStreamSample streamSample(uint64_t index) {
+        const MotionState state = motionAt(sampleTime(index));
+        TamberlaneRuntimeStreamSample sample = {};
+        sample.sample_time_s = sampleTime(index);
+        for (int axis = 0; axis < 3; ++axis) {
+            const double gyro = state.gyroscope_rad_s[axis] + sensorNoise(index, axis);
+            const double accel = state.accelerometer_m_s2[axis] + sensorNoise(index, axis + 3);
+            sample.gyro[axis] = gyro / kCalibration[1][axis] + kCalibration[0][axis];
+            sample.accel[axis] = accel / kCalibration[3][axis] + kCalibration[2][axis];
+        }
+        return sample;
+    }
+
     SessionClock clock_;
+    StreamReader readers_[kStreamReaders] = {};
 };
 
 }  // namespace

@@ -7,11 +7,13 @@ namespace runtime {
 namespace {
 
 const Sources kVariants[] = {
-    {"full", true, true, true, true, true},
-    {"no-raw-imu", true, true, true, false, true},
-    {"io-buffers", true, true, false, false, true},
-    {"disconnected", false, false, true, false, false},
-    {"pose-invalid", true, false, true, false, true},
+    {"full", true, true, true, true, true, false},
+    {"no-raw-imu", true, true, true, false, true, false},
+    {"io-buffers", true, true, false, false, true, false},
+    // What SteamVR serves for a Lighthouse headset: poses, and the stream.
+    {"steamvr", true, true, true, false, false, true},
+    {"disconnected", false, false, true, false, false, false},
+    {"pose-invalid", true, false, true, false, true, false},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ struct Sources {
     bool rawUniversePoses;  // false: tracked, but nothing in the raw universe
     bool rawImu;
     bool ioBuffers;
+    bool imuStream;  // SteamVR's measured stream, with a serial number and calibration
 };
 
 // The variant called `name`, or null.

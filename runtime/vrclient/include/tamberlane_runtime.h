@@ -56,6 +56,29 @@ typedef struct TamberlaneRuntimeIoBufferScript {
     float x, y, z;
 } TamberlaneRuntimeIoBufferScript;
 
+/* One sample of the headset's IMU stream, laid out as OpenVR's
+ * vr::ImuSample_t (64 bytes). */
+typedef struct TamberlaneRuntimeStreamSample {
+    double sample_time_s;
+    double accel[3];
+    double gyro[3];
+    uint32_t off_scale;
+    uint32_t padding;
+} TamberlaneRuntimeStreamSample;
+
+/* What the IMU stream answers: Open's result and the handle it writes (also
+ * with an error, a contract breach), every Read's result, bytes a Read
+ * reports beyond those it wrote (an over-long read), and how many bytes of
+ * the last sample queued it writes and reports after the whole ones (a
+ * partial sample). */
+typedef struct TamberlaneRuntimeStreamScript {
+    int32_t open_result;
+    uint64_t handle;
+    int32_t read_result;
+    uint32_t extra_bytes;
+    uint32_t partial_bytes;
+} TamberlaneRuntimeStreamScript;
+
 /* Takes control (ends the simulation) and restores the default scenario:
  * init succeeds, the system interface is served and its version valid, the
  * headset is connected with a valid pose and zero angular velocity, the
@@ -99,8 +122,28 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptRawImu(
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptIoBuffer(
     const char* path, const TamberlaneRuntimeIoBufferScript* script);
 
+/* The bytes the serial-number property (1002) writes and its error, as
+ * for the name. No serial by default (error 7). */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetSerialNumber(const char* bytes, uint32_t length,
+                                                              int32_t property_error);
+
+/* Scripts the IMU stream at `path` (other paths never open); no stream by
+ * default. Samples pushed are handed out oldest first by Read, at most as
+ * many as asked for and fit (at most 4096 queued). */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_ScriptImuStream(
+    const char* path, const TamberlaneRuntimeStreamScript* script);
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_PushImuStreamSamples(
+    const TamberlaneRuntimeStreamSample* samples, uint32_t count);
+
+/* One of the four factory-calibration properties (2064 to 2067): its
+ * error, the size it reports and writes (at most the caller's), and its
+ * three floats. Unpublished by default (error 7). */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuCalibration(int32_t property, int32_t error,
+                                                                uint32_t size, float x, float y,
+                                                                float z);
+
 /* Gives control back to the simulated headset, as the given variant:
- * "full", "no-raw-imu", "io-buffers", "disconnected", "pose-invalid", or a
+ * "full", "no-raw-imu", "io-buffers", "steamvr", "disconnected", "pose-invalid", or a
  * replay such as "replay:PATH" or "replay-step+io-buffers:PATH", as
  * TAMBERLANE_SIMULATED_HEADSET takes them (null: that variable, read at
  * every open). A replay reads its file at the next open. False, and

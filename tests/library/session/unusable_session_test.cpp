@@ -19,20 +19,34 @@ struct Outputs {
     std::array<float, 6> v = {fromBits(kUntouchedBits), fromBits(kUntouchedBits),
                               fromBits(kUntouchedBits), fromBits(kUntouchedBits),
                               fromBits(kUntouchedBits), fromBits(kUntouchedBits)};
+    TamberlaneIMUStreamSample stream = {-123.0, {-1, -2, -3}, {-4, -5, -6}, 77, 77};
+    uint32_t streamCount = 77;
+    std::array<std::array<double, 3>, 4> calibration = {};
     // Which pointer to hand over as null, or -1 for none: 0 is the timestamp,
-    // 1 to 6 the floats.
+    // 1 to 6 the floats, 7 the stream's samples, 8 their count, 9 to 12 the
+    // calibration's arrays.
     int nullArgument = -1;
 
     double* time() { return nullArgument == 0 ? nullptr : &t; }
     float* axis(int i) { return nullArgument == i + 1 ? nullptr : &v[i]; }
+    TamberlaneIMUStreamSample* samples() { return nullArgument == 7 ? nullptr : &stream; }
+    uint32_t* count() { return nullArgument == 8 ? nullptr : &streamCount; }
+    double* calibrationOf(int i) { return nullArgument == 9 + i ? nullptr : calibration[i].data(); }
 
+    // The stream's count is the one output a refusal sets: to 0.
     bool untouched() const {
         for (float value : v) {
             if (bitsOf(value) != kUntouchedBits) {
                 return false;
             }
         }
-        return t == -123.0;
+        for (const std::array<double, 3>& values : calibration) {
+            if (values != std::array<double, 3>{}) {
+                return false;
+            }
+        }
+        return t == -123.0 && stream.timestamp_s == -123.0 && stream.off_scale == 77 &&
+               (streamCount == 77 || streamCount == 0);
     }
 };
 
@@ -71,6 +85,19 @@ const std::vector<Query>& queries() {
          0},
         {"GetTrackingState", [](const Plugin& p, Outputs&) { return int{p.GetTrackingState()}; }, 0,
          0},
+        {"IsIMUStreamAvailable",
+         [](const Plugin& p, Outputs&) { return int{p.IsIMUStreamAvailable()}; }, 0, 0},
+        {"GetIMUStreamSamples",
+         [](const Plugin& p, Outputs& o) {
+             return int{p.GetIMUStreamSamples(o.samples(), 1, o.count())};
+         },
+         2, 7},
+        {"GetIMUStreamCalibration",
+         [](const Plugin& p, Outputs& o) {
+             return int{p.GetIMUStreamCalibration(o.calibrationOf(0), o.calibrationOf(1),
+                                                  o.calibrationOf(2), o.calibrationOf(3))};
+         },
+         4, 9},
     };
     return all;
 }
