@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import tamberlane
@@ -34,6 +35,23 @@ class Bindings(unittest.TestCase):
 
     def setUp(self):
         RUNTIME.TamberlaneRuntime_Reset()
+
+    def test_the_measured_stream_of_the_simulated_steamvr_headset(self):
+        RUNTIME.TamberlaneRuntime_Simulate.restype = ctypes.c_bool
+        self.assertTrue(RUNTIME.TamberlaneRuntime_Simulate(b"steamvr"))
+        self.assertEqual(ctypes.sizeof(tamberlane.StreamSample), 64)
+        with tamberlane.Headset(self.library) as headset:
+            self.assertTrue(headset.stream_available)
+            self.assertEqual(set(headset.stream_calibration()),
+                             {"gyro_bias", "gyro_scale", "accel_bias", "accel_scale"})
+            time.sleep(0.02)
+            samples = headset.read_stream()
+            self.assertGreater(len(samples), 5)
+            steps = [b.timestamp_s - a.timestamp_s for a, b in zip(samples, samples[1:])]
+            self.assertTrue(all(abs(step - 0.001) < 1e-9 for step in steps), steps)
+            self.assertLess(samples[-1].accelerometer[1], -9.0)
+        self.assertFalse(headset.stream_available)
+        self.assertEqual(headset.read_stream(), [])
 
     def test_a_closed_session_answers_false_everywhere(self):
         headset = tamberlane.Headset(self.library)

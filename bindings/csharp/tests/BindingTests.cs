@@ -24,6 +24,9 @@ static class Runtime
 
     [DllImport(Module)] public static extern void TamberlaneRuntime_Reset();
     [DllImport(Module)]
+    [return: MarshalAs(UnmanagedType.U1)]
+    public static extern bool TamberlaneRuntime_Simulate(string variant);
+    [DllImport(Module)]
     public static extern void TamberlaneRuntime_SetRawImuServed([MarshalAs(UnmanagedType.U1)] bool served, int error);
     [DllImport(Module)]
     public static extern void TamberlaneRuntime_SetHeadset([MarshalAs(UnmanagedType.U1)] bool connected,
@@ -135,9 +138,33 @@ static class BindingTests
         Environment.SetEnvironmentVariable("VR_OVERRIDE", saved);
     }
 
+    // The stream's struct is the library's 64 bytes, and the simulated
+    // SteamVR headset's samples arrive 1 ms apart.
+    static void TheMeasuredStream()
+    {
+        Check(Marshal.SizeOf(typeof(StreamSample)) == 64, "StreamSample is 64 bytes");
+        Check(Runtime.TamberlaneRuntime_Simulate("steamvr"), "the steamvr variant");
+        using (Headset headset = Headset.Open())
+        {
+            Check(headset.IsStreamAvailable, "IsIMUStreamAvailable");
+            System.Threading.Thread.Sleep(20);
+            StreamSample[] samples = new StreamSample[1024];
+            int count = headset.ReadStream(samples);
+            Check(count > 5, "stream samples read: " + count);
+            for (int i = 1; i < count; i++)
+            {
+                double step = samples[i].TimestampSeconds - samples[i - 1].TimestampSeconds;
+                Check(Math.Abs(step - 0.001) < 1e-9, "stream step " + step);
+            }
+            Check(count == 0 || samples[count - 1].AccelY < -9.0, "stream accelerometer");
+        }
+        Runtime.TamberlaneRuntime_Reset();
+    }
+
     public static int Main()
     {
         BeforeAnySession();
+        TheMeasuredStream();
         WithTheRawInterface();
         WithoutAnySource();
         OpeningFails();
