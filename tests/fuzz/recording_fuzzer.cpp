@@ -19,6 +19,7 @@
 #include "headsets/recording.h"
 #include "headsets/replayed.h"
 #include "headsets/sources.h"
+#include "headsets/stream_replay.h"
 
 namespace {
 
@@ -40,17 +41,32 @@ void askEverything(runtime::Headset& headset) {
             headset.readBuffer(handle, answer);
         }
     }
+    const runtime::NameAnswer serial = headset.serialNumber();
+    if (serial.error == 0 && serial.length > 0) {
+        const std::string path =
+            "/devices/lighthouse/" + std::string(serial.bytes, serial.length - 1) + "/imu";
+        uint64_t handle = 0;
+        if (headset.openBuffer(path.c_str(), 1, runtime::kStreamSampleSize, handle) == 0) {
+            TamberlaneRuntimeStreamSample samples[7];
+            int32_t result = 0;
+            uint32_t reported = 0;
+            headset.readStream(handle, samples, sizeof samples, result, reported);
+            headset.readStream(handle, samples, 100, result, reported);
+            headset.closeBuffer(handle);
+        }
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
-    std::vector<runtime::RecordedSample> samples;
+    runtime::Recording recording;
     std::string error;
-    if (!runtime::parseRecording(text, runtime::AxisMapping{}, samples, error)) {
+    if (!runtime::parseRecording(text, runtime::AxisMapping{}, recording, error)) {
         return 0;
     }
+    std::vector<runtime::RecordedSample>& samples = recording.samples;
     // The settings come from the input's size, so that seeds stay plain
     // recordings.
     const std::size_t variants =
@@ -60,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t rows = samples.size();
     const double playing_s = runtime::playingTime_s(samples);
     const std::unique_ptr<runtime::Headset> replayed =
-        runtime::createReplayedHeadset(std::move(samples), settings);
+        recording.stream.empty()
+            ? runtime::createReplayedHeadset(std::move(samples), settings)
+            : runtime::createStreamReplay(std::move(recording.stream), settings.stepwise, "");
     runtime::Headset& headset = *replayed;
     runtime::setManualClock(true, 0.0);
     headset.open();

@@ -1,7 +1,6 @@
 #include "headsets/headset_setup.h"
 
 #include <utility>
-#include <vector>
 
 #include "base/message_text.h"
 #include "headsets/recording.h"
@@ -9,6 +8,7 @@
 #include "headsets/replayed.h"
 #include "headsets/settings.h"
 #include "headsets/simulated.h"
+#include "headsets/stream_replay.h"
 
 namespace runtime {
 namespace {
@@ -57,16 +57,27 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
     if (!readReplaySettings(mapping, loop, refusal)) {
         return refuseSession(refusal);
     }
-    std::vector<RecordedSample> samples;
+    Recording recording;
     std::string error;
-    if (!readRecording(choice.path, mapping, samples, error)) {
+    if (!readRecording(choice.path, mapping, recording, error)) {
         return refuseSession("cannot replay " + quotedPath(choice.path) + ": " + error);
     }
-    for (const std::string& doubt : recordingDoubts(samples)) {
+    for (const std::string& doubt : recordingDoubts(recording.samples)) {
         sayOnStandardError("Warning: tamberlane runtime: replaying " + quotedPath(choice.path) +
                            ": " + doubt);
     }
-    headset = createReplayedHeadset(std::move(samples),
+    if (!recording.stream.empty()) {
+        // The stream as it was measured: what SteamVR serves, whatever the
+        // variant, each row once, never looped.
+        if (loop) {
+            sayOnStandardError("Warning: tamberlane runtime: " + quotedPath(choice.path) +
+                               " is a stream recording, which plays once: " +
+                               settingEntry(Setting::kReplayLoop).name + " has no effect");
+        }
+        headset = createStreamReplay(std::move(recording.stream), choice.stepwise, choice.path);
+        return kInitNone;
+    }
+    headset = createReplayedHeadset(std::move(recording.samples),
                                     {choice.stepwise, loop, choice.sources, choice.path});
     return kInitNone;
 }

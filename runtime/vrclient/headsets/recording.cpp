@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -22,30 +21,6 @@ namespace {
 // inside what a double and a 64-bit cycle count hold.
 constexpr double kShortestPlay_s = 1e-9;
 constexpr double kLongestPlay_s = 1e9;
-
-// Why `path` is no file a recording can be read from to its end, or empty.
-std::string notAFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    switch (fs::status(path, error).type()) {
-        case fs::file_type::regular:
-        case fs::file_type::not_found:  // opening it says so
-        case fs::file_type::none:
-            return "";
-        case fs::file_type::directory:
-            return "it is a folder, not a file";
-        case fs::file_type::fifo:
-            return "it is a named pipe, not a regular file";
-        case fs::file_type::character:
-            return "it is a character device, not a regular file";
-        case fs::file_type::block:
-            return "it is a block device, not a regular file";
-        case fs::file_type::socket:
-            return "it is a socket, not a regular file";
-        default:
-            return "it is not a regular file";
-    }
-}
 
 // "row 5: ", the start of every message about a row.
 std::string where(long row) {
@@ -270,8 +245,30 @@ double playingTime_s(const std::vector<RecordedSample>& samples) {
     return samples.empty() ? 0.0 : samples.back().time_s + typicalStep_s(samples);
 }
 
-bool parseRecording(std::istream& in, const AxisMapping& mapping,
-                    std::vector<RecordedSample>& samples, std::string& error) {
+namespace {
+
+// A stream recording's samples as the checks see them: times from the
+// first sample's, values in the float the other sources serve.
+void streamSamples(Recording& recording) {
+    const double first_s = recording.stream.front().timestamp_s;
+    recording.samples.clear();
+    recording.samples.reserve(recording.stream.size());
+    for (const StreamRow& row : recording.stream) {
+        RecordedSample sample = {row.timestamp_s - first_s, {}, {}};
+        for (int axis = 0; axis < 3; ++axis) {
+            sample.gyroscope_rad_s[axis] = static_cast<float>(row.gyroscope[axis]);
+            sample.accelerometer_m_s2[axis] = static_cast<float>(row.accelerometer[axis]);
+        }
+        recording.samples.push_back(sample);
+    }
+}
+
+}  // namespace
+
+bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& recording,
+                    std::string& error) {
+    std::vector<RecordedSample>& samples = recording.samples;
+    recording.stream.clear();
     LineReader lines(in);
     std::string_view line;
     const LineReader::Result first = lines.next(line);
@@ -281,6 +278,13 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping,
     if (first == LineReader::kEnd) {
         error = "the file is empty";
         return false;
+    }
+    if (isStreamRecordingMark(line)) {
+        if (!parseStreamRows(lines, recording.stream, error)) {
+            return false;
+        }
+        streamSamples(recording);
+        return true;
     }
     std::vector<std::string_view> fields;
     splitFields(line, fields);
@@ -320,8 +324,8 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping,
     return true;
 }
 
-bool readRecording(const std::string& path, const AxisMapping& mapping,
-                   std::vector<RecordedSample>& samples, std::string& error) {
+bool readRecording(const std::string& path, const AxisMapping& mapping, Recording& recording,
+                   std::string& error) {
     error = notAFile(path);
     if (!error.empty()) {
         return false;
@@ -331,7 +335,7 @@ bool readRecording(const std::string& path, const AxisMapping& mapping,
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;
     }
-    return parseRecording(file, mapping, samples, error);
+    return parseRecording(file, mapping, recording, error);
 }
 
 }  // namespace runtime

@@ -1,6 +1,7 @@
-// IMU recordings in CSV: the probe's own format and foreign files whose
+// IMU recordings in CSV: the probe's own formats and foreign files whose
 // header names each column's unit in parentheses, converted to the head
-// frame and the units the runtime serves (s, rad/s, m/s^2).
+// frame and the units the runtime serves (s, rad/s, m/s^2); and the probe's
+// recordings of the measured stream, kept exactly as written.
 #ifndef TAMBERLANE_RUNTIME_HEADSETS_RECORDING_H
 #define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_H
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "headsets/axis_mapping.h"
+#include "headsets/stream_recording.h"
 
 namespace runtime {
 
@@ -18,14 +20,22 @@ struct RecordedSample {
     float accelerometer_m_s2[3];
 };
 
+struct Recording {
+    // Every recording's samples; a stream recording's, from the first
+    // sample's time on, for the checks that judge a recording.
+    std::vector<RecordedSample> samples;
+    // A stream recording's rows as written; empty for any other.
+    std::vector<StreamRow> stream;
+};
+
 // Reads a whole recording from a regular file. On failure returns false
 // with `error` saying which row (the header is row 1) and what is wrong.
-bool readRecording(const std::string& path, const AxisMapping& mapping,
-                   std::vector<RecordedSample>& samples, std::string& error);
+bool readRecording(const std::string& path, const AxisMapping& mapping, Recording& recording,
+                   std::string& error);
 
 // The same from a stream that holds a recording's text.
-bool parseRecording(std::istream& in, const AxisMapping& mapping,
-                    std::vector<RecordedSample>& samples, std::string& error);
+bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& recording,
+                    std::string& error);
 
 // The middle of `values` (not empty); of an even count, the lower one.
 double lowerMedian(std::vector<double> values);

@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,9 @@ bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference);
 // The nearest double to `value` * 10^`scaleExponent`; false when it is
 // beyond double range.
 bool toDouble(const Decimal& value, int scaleExponent, double& result);
+
+// Why `path` is no file a recording can be read from to its end, or empty.
+std::string notAFile(const std::string& path);
 
 }  // namespace runtime
 

@@ -1,0 +1,107 @@
+#include "headsets/stream_recording.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "base/message_text.h"
+
+namespace runtime {
+namespace {
+
+constexpr const char* kColumns[] = {"elapsed_s", "timestamp_s", "gyro_x",  "gyro_y",   "gyro_z",
+                                    "accel_x",   "accel_y",     "accel_z", "off_scale"};
+constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+std::string where(long row) {
+    return "row " + std::to_string(row) + ": ";
+}
+
+// A value as written, exactly; "nan" only where the runtime may give one.
+bool value(std::string_view field, std::size_t column, bool nanAllowed, long row, double& out,
+           std::string& error) {
+    if (parseNumber(field, nanAllowed, out) == NumberError::kNone) {
+        return true;
+    }
+    error = where(row) + "malformed number " + quoted(field) + " for " + kColumns[column];
+    return false;
+}
+
+bool offScale(std::string_view field, long row, uint32_t& out, std::string& error) {
+    const char* end = field.data() + field.size();
+    const std::from_chars_result parsed = std::from_chars(field.data(), end, out);
+    if (parsed.ec == std::errc() && parsed.ptr == end) {
+        return true;
+    }
+    error = where(row) + "off_scale " + quoted(field) + " is no whole number from 0 to 4294967295";
+    return false;
+}
+
+}  // namespace
+
+bool isStreamRecordingMark(std::string_view firstLine) {
+    return firstLine.substr(0, kStreamRecordingMark.size()) == kStreamRecordingMark;
+}
+
+bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::string& error) {
+    std::string_view line;
+    std::vector<std::string_view> fields;
+    if (lines.next(line) != LineReader::kLine) {
+        error = "row 2: a stream recording's column header is missing";
+        return false;
+    }
+    splitFields(line, fields);
+    bool columnsMatch = fields.size() == kColumnCount;
+    for (std::size_t i = 0; columnsMatch && i < kColumnCount; ++i) {
+        columnsMatch = fields[i] == kColumns[i];
+    }
+    if (!columnsMatch) {
+        error =
+            "row 2: a stream recording's columns are elapsed_s, timestamp_s, gyro_x, gyro_y, "
+            "gyro_z, accel_x, accel_y, accel_z, off_scale; this one has " +
+            quoted(trimmed(line));
+        return false;
+    }
+    rows.clear();
+    long row = 3;
+    for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
+        if (result != LineReader::kLine) {
+            error = where(row) + (result == LineReader::kTooLong
+                                      ? "too long; a recording's rows are short lines of numbers"
+                                      : std::string("cannot read it: ") + std::strerror(errno));
+            return false;
+        }
+        if (trimmed(line).empty()) {
+            continue;
+        }
+        splitFields(line, fields);
+        if (fields.size() != kColumnCount) {
+            error = where(row) + std::to_string(fields.size()) + " fields, but the header has " +
+                    std::to_string(kColumnCount);
+            return false;
+        }
+        StreamRow sample = {};
+        double* const targets[8] = {&sample.elapsed_s,        &sample.timestamp_s,
+                                    &sample.gyroscope[0],     &sample.gyroscope[1],
+                                    &sample.gyroscope[2],     &sample.accelerometer[0],
+                                    &sample.accelerometer[1], &sample.accelerometer[2]};
+        for (std::size_t column = 0; column < 8; ++column) {
+            // The two times schedule the replay: they must be numbers.
+            if (!value(fields[column], column, column >= 2, row, *targets[column], error)) {
+                return false;
+            }
+        }
+        if (!offScale(fields[8], row, sample.offScale, error)) {
+            return false;
+        }
+        rows.push_back(sample);
+    }
+    if (rows.empty()) {
+        error = "the stream recording holds no samples";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace runtime
