@@ -85,7 +85,7 @@ private:
     }
 
     std::string sparkline(int axis, int width) const {
-        const std::deque<float>& values = history_[axis];
+        const std::deque<double>& values = history_[axis];
         const std::size_t count = std::min<std::size_t>(values.size(), std::max(0, width));
         if (count == 0) {
             return "";
@@ -122,7 +122,7 @@ private:
         char text[256];
         line("");
         for (int axis = 0; axis < 6; ++axis) {
-            const float value =
+            const double value =
                 axis < 3 ? last_.gyroscope_rad_s[axis] : last_.accelerometer_m_s2[axis - 3];
             std::snprintf(text, sizeof text, "%-8s %+10.4f %-6s ", kAxisLabels[axis], value,
                           axis < 3 ? "rad/s" : "m/s^2");
@@ -160,7 +160,7 @@ private:
     QualityMeter meter_;
     long samples_ = 0;
     Sample last_ = {};
-    std::deque<float> history_[6];
+    std::deque<double> history_[6];
     Clock::time_point lastDraw_ = {};
     bool quit_ = false;
     bool left_ = false;

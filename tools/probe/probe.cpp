@@ -20,6 +20,7 @@
 #include "sample_writer.h"
 #include "state_watch.h"
 #include "stderr_tap.h"
+#include "stream_rows.h"
 #include "svg_plot.h"
 
 namespace probe {
@@ -51,9 +52,11 @@ Sample readSample(const tamberlane_host::PluginApi& api, double elapsed_s) {
     s.elapsed_s = elapsed_s;
     // Left alone by the library when no timestamp was delivered.
     s.timestamp_s = std::numeric_limits<double>::quiet_NaN();
-    s.complete = api.GetCompleteIMUSampleData(
-        &s.timestamp_s, &s.gyroscope_rad_s[0], &s.gyroscope_rad_s[1], &s.gyroscope_rad_s[2],
-        &s.accelerometer_m_s2[0], &s.accelerometer_m_s2[1], &s.accelerometer_m_s2[2]);
+    float gyro[3] = {}, accel[3] = {};
+    s.complete = api.GetCompleteIMUSampleData(&s.timestamp_s, &gyro[0], &gyro[1], &gyro[2],
+                                              &accel[0], &accel[1], &accel[2]);
+    std::copy(gyro, gyro + 3, s.gyroscope_rad_s);
+    std::copy(accel, accel + 3, s.accelerometer_m_s2);
     return s;
 }
 
@@ -69,8 +72,18 @@ bool waitUntil(Clock::time_point deadline, Stopped stopped) {
 }
 
 Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libraryPath,
-                  bool rawImuInterface) {
-    Status status;
+                  bool rawImuInterface, Source source) {
+    Status status = {};
+    status.streamExports = api.IsIMUStreamAvailable != nullptr &&
+                           api.GetIMUStreamSamples != nullptr &&
+                           api.GetIMUStreamCalibration != nullptr;
+    if (status.streamExports && source != Source::Exports) {
+        double bias[3], scale[3], accelBias[3], accelScale[3];
+        status.stream = api.IsIMUStreamAvailable();
+        status.streamCalibration =
+            status.stream && api.GetIMUStreamCalibration(bias, scale, accelBias, accelScale);
+    }
+    status.rowsFromStream = status.stream;
     status.library = libraryPath;
     status.rawImuInterface = rawImuInterface;
     status.driver = api.GetDriverName();
@@ -131,12 +144,22 @@ int runProbe(const Options& options, const std::string& libraryPath,
     }
 
     const std::unique_ptr<SampleWriter> writer =
-        options.live ? makeLiveView(out, dataDescriptor(),
-                                    [&api, &libraryPath, rawImuInterface] {
-                                        return readStatus(api, libraryPath, rawImuInterface);
-                                    })
-                     : makeWriter(options.format, out, err);
-    const Status status = readStatus(api, libraryPath, rawImuInterface);
+        options.live
+            ? makeLiveView(out, dataDescriptor(),
+                           [&api, &libraryPath, &options, rawImuInterface] {
+                               return readStatus(api, libraryPath, rawImuInterface, options.source);
+                           })
+            : makeWriter(options.format, out, err);
+    const Status status = readStatus(api, libraryPath, rawImuInterface, options.source);
+    if (options.source == Source::Stream && !status.stream) {
+        err << "tamberlane-probe: --source stream, but "
+            << (status.streamExports
+                    ? "the runtime publishes no measured IMU stream for this headset (SteamVR "
+                      "does for Lighthouse headsets)"
+                    : "this library is older than the measured IMU stream: it lacks its exports")
+            << "; --source exports reads the sample getters\n";
+        return kInitializeFailed;
+    }
     writer->status(status);
     Discard discard;
     std::ostream discarded(&discard);
@@ -152,6 +175,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
     const std::chrono::duration<double> period(1.0 / options.rate_hz);
     Summary summary = {};
     summary.rawImuInterface = rawImuInterface;
+    summary.fromStream = status.rowsFromStream;
     QualityMeter meter;
     StateWatch watch(api, status);
     double lastElapsed = 0.0;
@@ -159,26 +183,46 @@ int runProbe(const Options& options, const std::string& libraryPath,
     const long count =
         options.live && !options.countGiven ? std::numeric_limits<long>::max() : options.count;
     auto stopped = [&] { return stop != 0 || writer->quitRequested(); };
-    for (long i = 0; i < count && !stopped() && out; ++i) {
-        if (!waitUntil(start + std::chrono::duration_cast<Clock::duration>(period *
-                                                                           static_cast<double>(i)),
+    StreamRows stream(api);
+    std::vector<Sample> rows;
+    // Each poll reads one sample of the getters, or drains the stream of
+    // every sample it gathered since the last.
+    for (long poll = 0; summary.samples < count && !stopped() && out; ++poll) {
+        if (!waitUntil(start + std::chrono::duration_cast<Clock::duration>(
+                                   period * static_cast<double>(poll)),
                        stopped)) {
             break;
         }
         lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        const Sample s = readSample(api, lastElapsed);
-        meter.add(s);
-        writer->sample(s);
-        if (recorder) {
-            recorder->sample(s);
+        bool streamOpen = true;
+        if (!status.rowsFromStream) {
+            rows.assign(1, readSample(api, lastElapsed));
+        } else {
+            streamOpen = stream.drain(lastElapsed, count - summary.samples, rows);
+        }
+        for (const Sample& s : rows) {
+            meter.add(s);
+            writer->sample(s);
+            if (recorder) {
+                recorder->sample(s);
+            }
+            ++summary.samples;
+            summary.complete += s.complete ? 1 : 0;
+            if (plotting) {
+                recorded.push_back(s);
+            }
         }
         if (StateChange change; watch.poll(lastElapsed, change)) {
             writer->stateChange(change);
         }
-        ++summary.samples;
-        summary.complete += s.complete ? 1 : 0;
-        if (plotting) {
-            recorded.push_back(s);
+        // A stream that closed, or a headset gone with nothing left to
+        // drain, has no more rows to give.
+        if (!streamOpen || (status.rowsFromStream && rows.empty() && !api.IsHeadsetConnected())) {
+            err << "tamberlane-probe: the measured stream ended after " << summary.samples
+                << " samples ("
+                << (streamOpen ? "the headset disconnected" : "a read failed and closed it")
+                << ")\n";
+            break;
         }
     }
     // A change in the last moments of the run counts too.

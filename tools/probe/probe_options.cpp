@@ -88,6 +88,20 @@ bool setCount(const std::string& value, Options& options, std::string& error) {
     return true;
 }
 
+bool setSource(const std::string& value, Options& options, std::string& error) {
+    if (value == "auto") {
+        options.source = Source::Auto;
+    } else if (value == "stream") {
+        options.source = Source::Stream;
+    } else if (value == "exports") {
+        options.source = Source::Exports;
+    } else {
+        error = "--source wants auto, stream or exports, got " + shownValue(value);
+        return false;
+    }
+    return true;
+}
+
 bool setFormat(const std::string& value, Options& options, std::string& error) {
     if (value == "table") {
         options.format = Format::Table;
@@ -199,6 +213,12 @@ const OptionEntry kOptions[] = {
      "per line: status, samples, summary). With csv, the status\n"
      "and summary go to standard error",
      setFormat},
+    {"--source", nullptr, "SOURCE",
+     "auto (default: the headset's measured IMU stream when the\n"
+     "runtime publishes one, else the sample getters), stream\n"
+     "(every sample of the stream, drained at each poll; --count\n"
+     "counts them) or exports (the sample getters only)",
+     setSource},
     {"--plot", nullptr, "FILE.svg", "also write a chart of the six axes over the samples", setPlot},
     {"--record", nullptr, "FILE",
      "also write the samples to FILE in the CSV format, which\n"

@@ -8,11 +8,16 @@ namespace probe {
 
 enum class Format { Table, Csv, Json };
 
+// Where the rows come from: the measured stream when the runtime publishes
+// one (Auto), only the stream, or only the eleven exports' getters.
+enum class Source { Auto, Stream, Exports };
+
 struct Options {
     std::string library;  // empty: the library next to the probe, or in ../lib
     double rate_hz = 100.0;
     long count = 100;
     Format format = Format::Table;
+    Source source = Source::Auto;
     std::string plotPath;    // empty: no plot
     std::string recordPath;  // empty: no recording
     bool countGiven = false;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kGapFactor = 1.5;
 
-bool sameBits(const float (&a)[3], const float (&b)[3]) {
+bool sameBits(const double (&a)[3], const double (&b)[3]) {
     return std::memcmp(a, b, sizeof a) == 0;
 }
 
@@ -18,8 +18,8 @@ bool sameTimestamp(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || a == b;
 }
 
-bool anyNonZero(const float (&v)[3]) {
-    return v[0] != 0.0f || v[1] != 0.0f || v[2] != 0.0f;
+bool anyNonZero(const double (&v)[3]) {
+    return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0;
 }
 
 // The middle value; of an even count, the lower of the two, so that among

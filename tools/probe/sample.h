@@ -16,6 +16,14 @@ struct Status {
     // Whether the runtime served the raw IMU interface; without it the
     // samples come from the pose and the IO buffers.
     bool rawImuInterface;
+    // Whether the library has the stream's exports at all (an older one
+    // lacks them), whether the runtime publishes the stream, and whether
+    // with its factory calibration.
+    bool streamExports;
+    bool stream;
+    bool streamCalibration;
+    // Whether the rows are the stream's samples rather than the exports'.
+    bool rowsFromStream;
 };
 
 // The headset's connection and tracking state as read at `elapsed_s`.
@@ -25,12 +33,15 @@ struct StateChange {
     bool connected;
 };
 
+// A row of the run: a sample the exports gave (floats, held exactly), or
+// one of the measured stream (the runtime's doubles, in its own units).
 struct Sample {
     double elapsed_s;    // the probe's own clock, from the first sample
     double timestamp_s;  // the runtime's; NaN when none was delivered
-    float gyroscope_rad_s[3];
-    float accelerometer_m_s2[3];
+    double gyroscope_rad_s[3];
+    double accelerometer_m_s2[3];
     bool complete;
+    uint32_t offScale;  // the stream's off-scale bits; 0 from the exports
 };
 
 // How healthy the stream was; see quality.h.
@@ -56,19 +67,20 @@ struct Summary {
     long complete;
     Quality quality;
     bool rawImuInterface;   // as in the status
+    bool fromStream;        // the rows were the measured stream's
     long stateChanges;      // reported while the run went on
     StateChange lastState;  // the state after the last change
 };
 
 const char* describeTrackingState(int32_t state);
 
-// Where the samples come from, for the status: the raw IMU interface, or
-// the pose and the IO buffers.
-const char* describeImuSource(bool rawImuInterface);
+// Where the samples come from, for the status: the measured stream, the
+// raw IMU interface, or the pose and the IO buffers.
+const char* describeImuSource(bool rawImuInterface, bool fromStream);
 
 // The accelerometer value the library reports from a valid pose when no
 // source measures one.
-constexpr float kNominalGravity_m_s2[3] = {0.0f, -9.81f, 0.0f};
+constexpr double kNominalGravity_m_s2[3] = {0.0, static_cast<double>(-9.81f), 0.0};
 
 }  // namespace probe
 

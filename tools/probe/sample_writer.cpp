@@ -34,6 +34,10 @@ std::string exactNumber(double value) {
 }
 
 constexpr int kFloatDigits = 9;
+
+// What a stream recording's first line starts with; the runtime's replay
+// knows a stream recording by it.
+constexpr const char* kStreamRecordingMark = "# tamberlane IMU stream";
 // Summary figures are measurements of the probe's own pacing: six
 // significant digits say all they can.
 constexpr int kSummaryDigits = 6;
@@ -113,17 +117,37 @@ public:
             }
         }
         err_ << "\n";
+        stream_ = s.rowsFromStream;
+        if (stream_) {
+            out_ << kStreamRecordingMark
+                 << ": every sample the runtime published, its time and values as it gave them, "
+                    "in the IMU's frame and the runtime's units\n"
+                    "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,"
+                    "off_scale\n";
+            return;
+        }
         out_ << "elapsed_s,timestamp_s,gyro_x_rad_s,gyro_y_rad_s,gyro_z_rad_s,accel_x_m_s2,"
                 "accel_y_m_s2,accel_z_m_s2,complete\n";
     }
 
     void sample(const Sample& s) override {
+        if (stream_) {
+            // Every number as the runtime gave it, to the last bit.
+            out_ << exactNumber(s.elapsed_s) << ',' << exactNumber(s.timestamp_s);
+            for (const double* values : {s.gyroscope_rad_s, s.accelerometer_m_s2}) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    out_ << ',' << exactNumber(values[axis]);
+                }
+            }
+            out_ << ',' << s.offScale << '\n' << std::flush;
+            return;
+        }
         out_ << number(s.elapsed_s, kFloatDigits) << ','
              << (std::isfinite(s.timestamp_s) ? exactNumber(s.timestamp_s) : "");
-        for (float v : s.gyroscope_rad_s) {
+        for (double v : s.gyroscope_rad_s) {
             out_ << ',' << number(v, kFloatDigits);
         }
-        for (float v : s.accelerometer_m_s2) {
+        for (double v : s.accelerometer_m_s2) {
             out_ << ',' << number(v, kFloatDigits);
         }
         out_ << ',' << (s.complete ? "true" : "false") << '\n' << std::flush;
@@ -139,6 +163,7 @@ public:
 private:
     std::ostream& out_;
     std::ostream& err_;
+    bool stream_ = false;
 };
 
 class JsonWriter : public SampleWriter {
@@ -146,6 +171,7 @@ public:
     explicit JsonWriter(std::ostream& out) : out_(out) {}
 
     void status(const Status& s) override {
+        stream_ = s.rowsFromStream;
         out_ << "{\"type\":\"status\"";
         for (const StatusField* f = statusFieldsBegin(); f != statusFieldsEnd(); ++f) {
             out_ << "," << f->json(s);
@@ -159,8 +185,11 @@ public:
              << (std::isfinite(s.timestamp_s) ? exactNumber(s.timestamp_s) : "null")
              << ",\"gyro_rad_s\":" << vector(s.gyroscope_rad_s)
              << ",\"accel_m_s2\":" << vector(s.accelerometer_m_s2)
-             << ",\"complete\":" << (s.complete ? "true" : "false") << "}\n"
-             << std::flush;
+             << ",\"complete\":" << (s.complete ? "true" : "false");
+        if (stream_) {
+            out_ << ",\"off_scale\":" << s.offScale;
+        }
+        out_ << "}\n" << std::flush;
     }
 
     void stateChange(const StateChange& c) override {
@@ -187,10 +216,17 @@ public:
     }
 
 private:
-    static std::string vector(const float (&v)[3]) {
-        return "[" + jsonNumber(v[0], kFloatDigits) + "," + jsonNumber(v[1], kFloatDigits) + "," +
-               jsonNumber(v[2], kFloatDigits) + "]";
+    std::string vector(const double (&v)[3]) const {
+        std::string text = "[";
+        for (int axis = 0; axis < 3; ++axis) {
+            text += (axis > 0 ? "," : "") +
+                    (stream_ ? (std::isfinite(v[axis]) ? exactNumber(v[axis]) : "null")
+                             : jsonNumber(v[axis], kFloatDigits));
+        }
+        return text + "]";
     }
+
+    bool stream_ = false;
 
     std::ostream& out_;
 };

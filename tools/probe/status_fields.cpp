@@ -18,6 +18,19 @@ std::string trackingWords(const Status& s) {
     return std::to_string(s.trackingState) + " (" + describeTrackingState(s.trackingState) + ")";
 }
 
+std::string streamWords(const Status& s) {
+    if (!s.streamExports) {
+        return "not in this library (it predates the stream's exports)";
+    }
+    if (!s.stream) {
+        return "none published by the runtime";
+    }
+    return std::string("published, ") +
+           (s.streamCalibration ? "with its factory calibration"
+                                : "without a factory calibration") +
+           (s.rowsFromStream ? "" : "; not read (--source exports)");
+}
+
 const StatusField kFields[] = {
     {"Library", nullptr, nullptr, [](const Status& s) { return printable(s.library); },
      [](const Status& s) { return "\"library\":" + jsonString(s.library); }},
@@ -37,9 +50,17 @@ const StatusField kFields[] = {
          return std::string("\"raw_imu_available\":") + jsonFlag(s.rawImuAvailable);
      }},
     {"IMU source", "IMU source", nullptr,
-     [](const Status& s) { return std::string(describeImuSource(s.rawImuInterface)); },
+     [](const Status& s) {
+         return std::string(describeImuSource(s.rawImuInterface, s.rowsFromStream));
+     },
      [](const Status& s) {
          return std::string("\"raw_imu_interface\":") + jsonFlag(s.rawImuInterface);
+     }},
+    {"IMU stream", "IMU stream", nullptr, streamWords,
+     [](const Status& s) {
+         return std::string("\"imu_stream\":") + jsonFlag(s.stream) +
+                ",\"imu_stream_calibration\":" + jsonFlag(s.streamCalibration) +
+                ",\"rows\":" + (s.rowsFromStream ? "\"imu_stream\"" : "\"sample_getters\"");
      }},
 };
 

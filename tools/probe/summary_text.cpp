@@ -32,7 +32,10 @@ const char* describeTrackingState(int32_t state) {
     }
 }
 
-const char* describeImuSource(bool rawImuInterface) {
+const char* describeImuSource(bool rawImuInterface, bool fromStream) {
+    if (fromStream) {
+        return "the runtime's measured IMU stream, every sample it published";
+    }
     return rawImuInterface ? "the raw IMU interface"
                            : "the headset pose and the IO buffers (the runtime serves no raw IMU "
                              "interface)";
@@ -56,7 +59,11 @@ std::string summaryText(const Summary& s) {
             std::to_string(q.repeated) + " repeated";
     if (q.timestamped) {
         char rate[200] = "no two distinct timestamps, so no runtime rate";
-        if (std::isfinite(q.runtimeRate_hz) && q.repeated > 0) {
+        if (std::isfinite(q.runtimeRate_hz) && s.fromStream) {
+            // Every sample the runtime published, whatever the polling.
+            std::snprintf(rate, sizeof rate, "the stream's samples step at %.1f Hz",
+                          q.runtimeRate_hz);
+        } else if (std::isfinite(q.runtimeRate_hz) && q.repeated > 0) {
             std::snprintf(rate, sizeof rate, "the runtime delivers at %.1f Hz", q.runtimeRate_hz);
         } else if (std::isfinite(q.runtimeRate_hz) &&
                    std::fabs(q.runtimeRate_hz - s.rate_hz) <= 0.1 * s.rate_hz) {
@@ -86,7 +93,9 @@ std::string summaryText(const Summary& s) {
                       "Warning: the values did not change over %ld samples and %.2f s: ", s.samples,
                       s.duration_s);
         text += what;
-        if (s.rawImuInterface) {
+        if (s.fromStream) {
+            text += "the measured stream kept repeating one sample (a stalled IMU?)\n";
+        } else if (s.rawImuInterface) {
             text +=
                 "the raw IMU interface kept returning one sample (a stalled sensor or driver?)\n";
         } else if (q.nominalAccelerometer) {

@@ -87,8 +87,9 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::strin
                                     &sample.gyroscope[2],     &sample.accelerometer[0],
                                     &sample.accelerometer[1], &sample.accelerometer[2]};
         for (std::size_t column = 0; column < 8; ++column) {
-            // The two times schedule the replay: they must be numbers.
-            if (!value(fields[column], column, column >= 2, row, *targets[column], error)) {
+            // The host's clock schedules a replay whose sample times are no
+            // numbers or go back: it must be one.
+            if (!value(fields[column], column, column >= 1, row, *targets[column], error)) {
                 return false;
             }
         }
