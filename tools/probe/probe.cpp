@@ -77,13 +77,13 @@ Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libr
     status.streamExports = api.IsIMUStreamAvailable != nullptr &&
                            api.GetIMUStreamSamples != nullptr &&
                            api.GetIMUStreamCalibration != nullptr;
-    if (status.streamExports && source != Source::Exports) {
+    if (status.streamExports) {
         double bias[3], scale[3], accelBias[3], accelScale[3];
         status.stream = api.IsIMUStreamAvailable();
         status.streamCalibration =
             status.stream && api.GetIMUStreamCalibration(bias, scale, accelBias, accelScale);
     }
-    status.rowsFromStream = status.stream;
+    status.rowsFromStream = status.stream && source != Source::Exports;
     status.library = libraryPath;
     status.rawImuInterface = rawImuInterface;
     status.driver = api.GetDriverName();

@@ -1,0 +1,153 @@
+// Recordings of the measured stream: what the probe records replays as the
+// stream, and recording that replay gives back every sample time, value
+// and off-scale bit to the last bit; a real-time replay hands out each row
+// when its time has come; a bad stream recording is refused with its row.
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "csv_text.h"
+#include "probe.h"
+#include "replay_fixture.h"
+
+namespace testhost {
+namespace {
+
+constexpr const char* kColumns =
+    "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,off_scale";
+
+// Records `count` rows of the measured stream into `path`.
+void recordStream(const Plugin& plugin, const std::string& path, long count) {
+    probe::Options options;
+    options.format = probe::Format::Json;
+    options.source = probe::Source::Stream;
+    options.count = count;
+    options.rate_hz = 200.0;
+    options.recordPath = path;
+    std::ostringstream out, err;
+    volatile std::sig_atomic_t stop = 0;
+    StderrCapture quiet;
+    ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
+        << err.str();
+}
+
+// Each row's fields after the host's elapsed time.
+std::vector<std::string> measured(const std::string& path) {
+    const std::vector<std::string> text = lines(readFile(path));
+    EXPECT_GE(text.size(), 2u);
+    EXPECT_EQ(text[0].rfind("# tamberlane IMU stream", 0), 0u) << text[0];
+    EXPECT_EQ(text[1], kColumns);
+    std::vector<std::string> rows;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        rows.push_back(text[i].substr(text[i].find(',') + 1));
+    }
+    return rows;
+}
+
+class StreamReplay : public Replay {};
+
+TEST_F(StreamReplay, TheSimulatedSteamVrStreamComesBackBitForBitAt1000Hz) {
+    const std::string first = file("stream-first.csv");
+    const std::string second = file("stream-second.csv");
+    ASSERT_TRUE(rt().Simulate("steamvr"));
+    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, first, 1000));
+    ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));
+    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, second, 1000));
+    const std::vector<std::string> recorded = measured(first);
+    ASSERT_EQ(recorded.size(), 1000u);
+    EXPECT_EQ(measured(second), recorded);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+TEST_F(StreamReplay, AwkwardNumbersNaNAndOffScaleBitsSurviveTheRoundTrip) {
+    const std::string first = file("stream-awkward.csv");
+    const std::string second = file("stream-awkward-again.csv");
+    const std::string serial = "LHR-AWKWARD1";
+    rt().SetSerialNumber(serial.c_str(), static_cast<uint32_t>(serial.size() + 1), 0);
+    const TamberlaneRuntimeStreamScript script = {0, 7, 0, 0, 0};
+    rt().ScriptImuStream(("/devices/lighthouse/" + serial + "/imu").c_str(), &script);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<TamberlaneRuntimeStreamSample> samples = {
+        {1.7e9 + 0.1, {0.1, -1e-300, 5e-324}, {nan, -0.0, 1.0 / 3.0}, 0x3F, 0},
+        {1.7e9 + 0.101, {std::nextafter(1.0, 2.0), 9.81, -9.81}, {1e300, 2.0, 3.0}, 0x08, 0},
+        {1.7e9 + 0.1, {0, 0, 0}, {0, 0, 0}, 0xFFFFFFFF, 0},
+    };
+    rt().PushImuStreamSamples(samples.data(), static_cast<uint32_t>(samples.size()));
+    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, first, 3));
+    const std::vector<std::string> recorded = measured(first);
+    ASSERT_EQ(recorded.size(), 3u);
+    // Gyroscope first, as the host sees them; the runtime holds accel first.
+    EXPECT_EQ(recorded[0], "1700000000.1,nan,-0,0.3333333333333333,0.1,-1e-300,5e-324,63");
+
+    runtime().Reset();
+    ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));
+    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, second, 3));
+    EXPECT_EQ(measured(second), recorded) << "a sample time that goes back stays as it was";
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+TEST_F(StreamReplay, InRealTimeEachRowComesWhenItsSampleTimeHasCome) {
+    const std::string path = file("stream-real-time.csv");
+    writeFile(path, std::string("# tamberlane IMU stream\n") + kColumns +
+                        "\n"
+                        "0.5,100.0,1,2,3,4,5,6,0\n"
+                        "0.5,100.25,1,2,3,4,5,6,0\n"
+                        "0.5,101.0,1,2,3,4,5,6,0\n");
+    rt().SetManualClock(true, 0.0);
+    openReplay("replay:" + path);
+    EXPECT_STREQ(plugin.GetDriverName(), "tamberlane_replay");
+    ASSERT_TRUE(plugin.IsIMUStreamAvailable());
+    TamberlaneIMUStreamSample got[4];
+    uint32_t count = 0;
+    const double expected[][2] = {{0.0, 1}, {0.3, 1}, {0.99, 0}, {1.0, 1}};
+    for (const auto& step : expected) {
+        rt().SetManualClock(true, step[0]);
+        ASSERT_TRUE(plugin.GetIMUStreamSamples(got, 4, &count));
+        EXPECT_EQ(count, static_cast<uint32_t>(step[1])) << "at " << step[0] << " s";
+    }
+    EXPECT_EQ(got[0].timestamp_s, 101.0) << "unrebased";
+    EXPECT_FALSE(plugin.IsHeadsetConnected()) << "every row was handed out";
+    EXPECT_FALSE(plugin.IsRawIMUDataAvailable()) << "as SteamVR: no raw IMU interface";
+    std::remove(path.c_str());
+}
+
+struct BadStream {
+    const char* what;
+    std::string body;  // after the mark
+    std::string reason;
+};
+
+class BadStreamRecording : public Replay, public ::testing::WithParamInterface<BadStream> {};
+
+TEST_P(BadStreamRecording, IsRefusedWithItsRow) {
+    const std::string path = file(std::string("bad-stream-") + GetParam().what + ".csv");
+    writeFile(path, "# tamberlane IMU stream\n" + GetParam().body);
+    EXPECT_EQ(refusal("replay-step:" + path), replayRefused(path, GetParam().reason));
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadStreamRecording,
+    ::testing::Values(
+        BadStream{"NoColumns", "", "row 2: a stream recording's column header is missing"},
+        BadStream{"OtherColumns", "elapsed_s,timestamp_s\n0,1\n",
+                  "row 2: a stream recording's columns are elapsed_s, timestamp_s, gyro_x, "
+                  "gyro_y, gyro_z, accel_x, accel_y, accel_z, off_scale; this one has "
+                  "\"elapsed_s,timestamp_s\""},
+        BadStream{"NoRows", std::string(kColumns) + "\n", "the stream recording holds no samples"},
+        BadStream{"ShortRow", std::string(kColumns) + "\n0,1,2\n",
+                  "row 3: 3 fields, but the header has 9"},
+        BadStream{"BadOffScale", std::string(kColumns) + "\n0,1,2,3,4,5,6,7,-1\n",
+                  "row 3: off_scale \"-1\" is no whole number from 0 to 4294967295"},
+        BadStream{"NaNElapsed", std::string(kColumns) + "\nnan,1,2,3,4,5,6,7,0\n",
+                  "row 3: malformed number \"nan\" for elapsed_s"}),
+    CaseName());
+
+}  // namespace
+}  // namespace testhost
