@@ -200,7 +200,17 @@ namespace Tamberlane
         // Whether the runtime publishes the headset's measured IMU stream.
         public bool IsStreamAvailable
         {
-            get { return TamberlaneNative.IsIMUStreamAvailable(); }
+            get
+            {
+                try
+                {
+                    return TamberlaneNative.IsIMUStreamAvailable();
+                }
+                catch (EntryPointNotFoundException e)
+                {
+                    throw OlderLibrary(e);
+                }
+            }
         }
 
         // Fills `samples` with the stream's samples not read before, oldest
@@ -208,8 +218,22 @@ namespace Tamberlane
         public int ReadStream(StreamSample[] samples)
         {
             uint count;
-            TamberlaneNative.GetIMUStreamSamples(samples, (uint)samples.Length, out count);
+            try
+            {
+                TamberlaneNative.GetIMUStreamSamples(samples, (uint)samples.Length, out count);
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
             return (int)count;
+        }
+
+        static InvalidOperationException OlderLibrary(Exception e)
+        {
+            return new InvalidOperationException(
+                "this Tamberlane library is older than the measured IMU stream: it lacks the " +
+                "stream's exports; use a newer build", e);
         }
 
         public void Dispose()

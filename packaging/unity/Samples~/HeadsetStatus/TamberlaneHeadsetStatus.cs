@@ -1,4 +1,6 @@
-// Shows the headset's status and one IMU sample each frame. The session
+// Shows the headset's status and one IMU sample each frame, and on SteamVR
+// how many measured samples of the headset's IMU stream arrived since the
+// last frame, with the newest. The session
 // belongs to the process, not to Play mode: the Editor keeps the plug-in
 // loaded and a session open until someone closes it, so this closes it
 // when disabled (leaving Play mode included) and when the application
@@ -10,6 +12,8 @@ public class TamberlaneHeadsetStatus : MonoBehaviour
 {
     Headset headset;
     string status = "";
+    // A frame at 30 Hz gathers some 33 of the stream's 1000 a second.
+    readonly StreamSample[] stream = new StreamSample[1024];
 
     void OnEnable()
     {
@@ -48,11 +52,23 @@ public class TamberlaneHeadsetStatus : MonoBehaviour
                 "Accelerometer (m/s^2): {5:F3} {6:F3} {7:F3}\nComplete: {8}",
             headset.DriverName, headset.TrackingState, s.GyroX, s.GyroY, s.GyroZ, s.AccelX,
             s.AccelY, s.AccelZ, s.Complete);
+        if (headset.IsStreamAvailable)
+        {
+            int count = headset.ReadStream(stream);
+            if (count > 0)
+            {
+                StreamSample last = stream[count - 1];
+                status += string.Format(
+                    "\nMeasured stream: {0} samples this frame; newest at {1:F3} s, gyroscope " +
+                        "{2:F4} {3:F4} {4:F4}",
+                    count, last.TimestampSeconds, last.GyroX, last.GyroY, last.GyroZ);
+            }
+        }
     }
 
     void OnGUI()
     {
-        GUI.Label(new Rect(10, 10, 640, 120), status);
+        GUI.Label(new Rect(10, 10, 640, 160), status);
     }
 
     void Close()
