@@ -50,8 +50,16 @@ void fetchDirectInterfaces() {
         static_cast<vr::IVRIOBuffer*>(direct.getInterface(vr::IVRIOBuffer_Version, &error));
 }
 
+// The measured stream's case: ten samples a call, read into the host's
+// array or, directly, into the runtime's own.
+constexpr vr::IOBufferHandle_t kStreamHandle = 9;
+constexpr uint32_t kStreamSamples = 10;
+TamberlaneIMUStreamSample streamSamples[kStreamSamples];
+uint32_t streamCount;
+vr::ImuSample_t runtimeSamples[kStreamSamples];
+
 // The scenario each case runs in, named after the source that delivers.
-enum class Chain { RawImu, Pose, IoBuffers, ConnectedWithIoBuffers, Status };
+enum class Chain { RawImu, Pose, IoBuffers, ConnectedWithIoBuffers, Status, Stream };
 
 const char* chainName(Chain chain) {
     switch (chain) {
@@ -64,6 +72,8 @@ const char* chainName(Chain chain) {
             return "IO buffer";
         case Chain::Status:
             return "-";
+        case Chain::Stream:
+            return "measured stream, 10 samples";
     }
     return "";
 }
@@ -85,8 +95,21 @@ void setUpScenario(Chain chain) {
     const TamberlaneRuntimeIoBufferScript accel = {0, 8, 0, 12, 0.0f, -9.8f, 0.0f};
     runtime.ScriptIoBuffer("/dev/imu/hmd", &gyro);
     runtime.ScriptIoBuffer("/dev/imu/hmd/accel", &accel);
-    if (!plugin.InitializePlugin()) {
-        std::fprintf(stderr, "InitializePlugin failed\n");
+    if (chain == Chain::Stream) {
+        // An endless stream of ten queued samples, one read's worth.
+        const char serial[] = "LHR-BENCH001";
+        runtime.SetSerialNumber(serial, sizeof serial, 0);
+        const TamberlaneRuntimeStreamScript script = {0, kStreamHandle, 0, 0, 0, 1};
+        runtime.ScriptImuStream("/devices/lighthouse/LHR-BENCH001/imu", &script);
+        std::vector<TamberlaneRuntimeStreamSample> samples(kStreamSamples);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = {
+                static_cast<double>(i) * 0.001, {0.1, -9.8, 0.2}, {0.01, 0.02, 0.03}, 0, 0};
+        }
+        runtime.PushImuStreamSamples(samples.data(), kStreamSamples);
+    }
+    if (!plugin.InitializePlugin() || (chain == Chain::Stream && !plugin.IsIMUStreamAvailable())) {
+        std::fprintf(stderr, "InitializePlugin or the stream's opening failed\n");
         std::abort();
     }
     fetchDirectInterfaces();
@@ -177,6 +200,16 @@ std::vector<Case> cases() {
          [] { poses(TrackingUniverseStanding, 1); }},
         {"GetTrackingState", Chain::Status, [] { plugin.GetTrackingState(); },
          [] { poses(TrackingUniverseStanding, 1); }},
+        {"GetIMUStreamSamples", Chain::Stream,
+         [] {
+             plugin.GetIMUStreamSamples(streamSamples, kStreamSamples, &streamCount);
+             benchmark::DoNotOptimize(streamSamples[0].timestamp_s);
+         },
+         [] {
+             direct.ioBuffer->Read(kStreamHandle, runtimeSamples, sizeof runtimeSamples,
+                                   &streamCount);
+             benchmark::DoNotOptimize(runtimeSamples[0].fSampleTime);
+         }},
         {"GetDriverName",
          Chain::Status,
          [] { benchmark::DoNotOptimize(plugin.GetDriverName()); },

@@ -132,16 +132,19 @@ void closeAfterError(vr::IVRIOBuffer& buffers) {
 }
 
 // The runtime's sample, read into `slot`, as the host's: the same numbers,
-// gyroscope first.
+// gyroscope first. Only the two vectors trade places; the time and the
+// off-scale bits already sit where the host's sample has them.
 void toHostSample(TamberlaneIMUStreamSample& slot) {
-    vr::ImuSample_t runtime;
-    std::memcpy(&runtime, &slot, sizeof runtime);
-    slot.timestamp_s = runtime.fSampleTime;
-    for (int axis = 0; axis < 3; ++axis) {
-        slot.gyroscope[axis] = runtime.vGyro.v[axis];
-        slot.accelerometer[axis] = runtime.vAccel.v[axis];
-    }
-    slot.off_scale = runtime.unOffScaleFlags;
+    static_assert(
+        offsetof(TamberlaneIMUStreamSample, gyroscope) == offsetof(vr::ImuSample_t, vAccel),
+        "the vectors trade places");
+    static_assert(offsetof(TamberlaneIMUStreamSample, off_scale) ==
+                      offsetof(vr::ImuSample_t, unOffScaleFlags),
+                  "the off-scale bits stay");
+    double accelerometer[3];
+    std::memcpy(accelerometer, slot.gyroscope, sizeof accelerometer);
+    std::memcpy(slot.gyroscope, slot.accelerometer, sizeof accelerometer);
+    std::memcpy(slot.accelerometer, accelerometer, sizeof accelerometer);
     slot.reserved = 0;
 }
 

@@ -69,7 +69,7 @@ TEST_F(StreamReplay, AwkwardNumbersNaNAndOffScaleBitsSurviveTheRoundTrip) {
     const std::string second = file("stream-awkward-again.csv");
     const std::string serial = "LHR-AWKWARD1";
     rt().SetSerialNumber(serial.c_str(), static_cast<uint32_t>(serial.size() + 1), 0);
-    const TamberlaneRuntimeStreamScript script = {0, 7, 0, 0, 0};
+    const TamberlaneRuntimeStreamScript script = {0, 7, 0, 0, 0, 0};
     rt().ScriptImuStream(("/devices/lighthouse/" + serial + "/imu").c_str(), &script);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<TamberlaneRuntimeStreamSample> samples = {

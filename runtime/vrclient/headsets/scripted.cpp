@@ -126,7 +126,13 @@ public:
         const uint32_t whole =
             partial > 0 && stream.end > stream.next ? stream.end - 1 : stream.end;
         auto* out = static_cast<unsigned char*>(destination);
-        while (stream.next < whole && reported + kStreamSampleSize <= bytes) {
+        while (reported + kStreamSampleSize <= bytes) {
+            if (stream.next == whole && stream.answers.repeats != 0 && whole > 0) {
+                stream.next = 0;
+            }
+            if (stream.next >= whole) {
+                break;
+            }
             std::memcpy(out + reported, &stream.queue[stream.next++], kStreamSampleSize);
             reported += kStreamSampleSize;
         }

@@ -77,6 +77,9 @@ typedef struct TamberlaneRuntimeStreamScript {
     int32_t read_result;
     uint32_t extra_bytes;
     uint32_t partial_bytes;
+    /* Non-zero: once every queued sample was read, the queue starts over
+     * (an endless stream, for benchmarks). */
+    uint32_t repeats;
 } TamberlaneRuntimeStreamScript;
 
 /* Takes control (ends the simulation) and restores the default scenario:

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         serial(std::string(kSerial) + '\0');
-        stream({0, kHandle, 0, 0, 0});
+        stream({0, kHandle, 0, 0, 0, 0});
     }
 
     void serial(const std::string& bytes, int32_t error = 0) {
@@ -159,14 +159,15 @@ INSTANTIATE_TEST_SUITE_P(Serials, BadSerial,
 TEST_F(ImuStream, ASerialOf64CharactersOpens) {
     const std::string serial64(64, 'S');
     serial(serial64 + '\0');
-    rt().ScriptImuStream(("/devices/lighthouse/" + serial64 + "/imu").c_str(),
-                         std::vector<TamberlaneRuntimeStreamScript>{{0, kHandle, 0, 0, 0}}.data());
+    rt().ScriptImuStream(
+        ("/devices/lighthouse/" + serial64 + "/imu").c_str(),
+        std::vector<TamberlaneRuntimeStreamScript>{{0, kHandle, 0, 0, 0, 0}}.data());
     open();
     EXPECT_TRUE(plugin.IsIMUStreamAvailable());
 }
 
 TEST_F(ImuStream, AHandleHandedOutWithAnErrorIsNoStream) {
-    stream({104, kHandle, 0, 0, 0});
+    stream({104, kHandle, 0, 0, 0, 0});
     open();
     EXPECT_FALSE(plugin.IsIMUStreamAvailable());
     const Calls tried = calls();
@@ -178,7 +179,7 @@ TEST_F(ImuStream, AReadErrorClosesTheStreamAndLosesNothingAlreadyRead) {
     open();
     push({streamSample(1.0)});
     EXPECT_EQ(drain(4).size(), 1u);
-    stream({0, kHandle, 100, 0, 0});
+    stream({0, kHandle, 100, 0, 0, 0});
     calls();
     EXPECT_TRUE(drain(4, false).empty());
     EXPECT_EQ(calls(), (Calls{"IOBuffer.Read(81, 256, read=0)", closeBuffer(kHandle)}));
@@ -200,7 +201,7 @@ TEST_F(ImuStream, AnOverlongOrPartialReadNeverWritesPastTheCapacityOrHalfASample
         plugin.ShutdownPlugin();
         rt().Reset();
         serial(std::string(kSerial) + '\0');
-        stream({0, kHandle, 0, breach.extra, breach.partial});
+        stream({0, kHandle, 0, breach.extra, breach.partial, 0});
         open();
         push({streamSample(1.0), streamSample(2.0), streamSample(3.0), streamSample(4.0)});
         const std::vector<TamberlaneIMUStreamSample> got = drain(breach.capacity);
