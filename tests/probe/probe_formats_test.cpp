@@ -78,6 +78,27 @@ TEST_F(Probe, JsonLinesParseAndCarryThePoseFallback) {
     EXPECT_EQ(err.str(), "");
 }
 
+// A library built before the stream's exports still probes, and the
+// status says what it lacks; --source stream then is refused.
+TEST_F(Probe, ALibraryWithoutTheStreamsExportsSaysSo) {
+    plugin.IsIMUStreamAvailable = nullptr;
+    plugin.GetIMUStreamSamples = nullptr;
+    plugin.GetIMUStreamCalibration = nullptr;
+    StderrCapture quiet;
+    ASSERT_EQ(run(probe::Format::Table, 1), probe::kSuccess);
+    EXPECT_NE(
+        out.str().find("IMU stream:    not in this library (it predates the stream's exports)\n"),
+        std::string::npos)
+        << out.str();
+    probe::Options options;
+    options.source = probe::Source::Stream;
+    EXPECT_EQ(probe::runProbe(options, "the library", plugin, out, err, stop),
+              probe::kInitializeFailed);
+    EXPECT_NE(err.str().find("this library is older than the measured IMU stream"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(Probe, ThePoseFallbacksNominalGravityIsNoMeasurement) {
     rt().SetHeadset(true, true);
     rt().SetAngularVelocity(0.25f, -0.5f, 1.0f);
