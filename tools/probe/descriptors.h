@@ -40,6 +40,11 @@ std::string temporaryFolder();
 // write to; nullptr when there is none.
 std::FILE* anonymousTemporaryFile();
 
+// Opens the null device on each of descriptors 0, 1 and 2 that is closed,
+// so that no file the probe opens later takes a standard stream's number
+// (POSIX; on Windows the C runtime keeps them apart already).
+void openClosedStandardDescriptors();
+
 // Writes all `size` bytes; false when the descriptor refuses some.
 bool writeAll(int descriptor, const char* data, std::size_t size);
 

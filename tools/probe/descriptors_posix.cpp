@@ -59,6 +59,15 @@ std::FILE* anonymousTemporaryFile() {
     return std::tmpfile();
 }
 
+void openClosedStandardDescriptors() {
+    for (int descriptor = kStdin; descriptor <= kStderr; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) {
+            // open returns the lowest free number: this very one.
+            open("/dev/null", descriptor == kStdin ? O_RDONLY : O_WRONLY);
+        }
+    }
+}
+
 void* standardHandle(int) {
     return nullptr;
 }

@@ -111,4 +111,6 @@ void shareStandardHandle(int descriptor) {
     }
 }
 
+void openClosedStandardDescriptors() {}
+
 }  // namespace probe

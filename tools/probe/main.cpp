@@ -27,6 +27,9 @@ extern "C" void requestStop(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed standard stream would hand its
+    // number to the first one, and the samples would go there.
+    probe::openClosedStandardDescriptors();
     // The probe started as its own tee while a session opens; see
     // stderr_tap.h. No user types this.
     if (argc == 3 && std::string(argv[1]) == "--stderr-tee") {
@@ -83,6 +86,10 @@ int main(int argc, char** argv) {
     probe::enableStderrTee();
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
+#if defined(SIGHUP)
+    // A closed terminal ends a recording as Ctrl-C does: complete.
+    std::signal(SIGHUP, requestStop);
+#endif
 #if defined(SIGPIPE)
     // A reader that went away ends the run as it decides, not with a
     // silent death halfway through a line.
