@@ -161,6 +161,8 @@ TEST_F(ProbeOutputs, ALoadedReadOnlyOrBusyTargetIsRefusedAndKept) {
 #if !defined(_WIN32)
     EXPECT_NE(err.str().find("this process has it loaded"), std::string::npos) << err.str();
 #endif
+    tamberlane_host::closeLibrary(module);
+    std::remove(loaded.c_str());
 
     const std::string readOnly = file("read-only.csv");
     writeFile(readOnly, "keep\n");

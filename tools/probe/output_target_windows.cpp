@@ -5,7 +5,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,22 @@ namespace probe {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Said as the C runtime says it where it has words for it, as on every
+// other platform; the system's code and text otherwise.
+std::string openFailure(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return std::strerror(ENOENT);
+        case ERROR_ACCESS_DENIED:
+            return std::strerror(EACCES);
+        default:
+            break;
+    }
+    return "(" + std::to_string(code) + ") " +
+           std::error_code(static_cast<int>(code), std::system_category()).message();
+}
 
 std::string systemMessage(DWORD code) {
     return "(" + std::to_string(code) + ") " +
@@ -86,7 +104,7 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
             const DWORD code = GetLastError();
             reason = code == ERROR_SHARING_VIOLATION
                          ? "another run is writing it; wait for it, or choose another file"
-                         : systemMessage(code);
+                         : openFailure(code);
             return false;
         }
         s.createdTarget = GetLastError() != ERROR_ALREADY_EXISTS;
@@ -129,6 +147,10 @@ bool OutputTarget::complete(std::string& reason) {
     if (s.temporary.empty()) {
         return true;
     }
+    // Windows replaces no file that is open, even one shared for deletion:
+    // the hold ends just before the move.
+    CloseHandle(s.held);
+    s.held = INVALID_HANDLE_VALUE;
     if (!MoveFileExA(s.temporary.c_str(), s.target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         reason = systemMessage(GetLastError());
