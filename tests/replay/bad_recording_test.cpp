@@ -52,8 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BeyondDouble", "row 2: number \"1e-400\" out of range for gyroscope x (column 2)"},
         BadFile{"SpanBeyondDouble", "row 3: time out of range: too far from the first row's"},
         BadFile{"SpanTooShort",
-                "the rows span 2e-300 s; a replay plays from 1 ns to 1e9 s (are the time units "
-                "right?)"}),
+                "the rows span 1e-300 s; a replay plays rows that span from 1 ns to 1e9 s (are "
+                "the time units right?)"},
+        BadFile{"SpanTooLong",
+                "the rows span 1e+300 s; a replay plays rows that span from 1 ns to 1e9 s (are "
+                "the time units right?)"},
+        BadFile{"OneRow",
+                "the rows span 0 s, being one row; a replay plays rows that span from 1 ns to "
+                "1e9 s (are the time units right?)"},
+        BadFile{"OneTime",
+                "the rows span 0 s; a replay plays rows that span from 1 ns to 1e9 s (are the "
+                "time units right?)"}),
     CaseName());
 
 const char kProbeHeader[] =

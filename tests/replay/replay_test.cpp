@@ -308,12 +308,23 @@ TEST_F(Replay, ByteOrderMarksPlusSignsAndTinyValuesAreRead) {
     const std::string path = file("spreadsheet.csv");
     writeFile(path,
               "\xEF\xBB\xBFTime (s),Gyro X (rad/s),Gyro Y (rad/s),Gyro Z (rad/s),Accel X (g),"
-              "Accel Y (g),Accel Z (g)\r\n+0,+1.5,1e-50,-0,0,0,+1\r\n");
+              "Accel Y (g),Accel Z (g)\r\n+0,+1.5,1e-50,-0,0,0,+1\r\n0.01,0,0,0,0,0,1\r\n");
     openReplay("replay-step:" + path);
     const Row r = complete();
     EXPECT_EQ(r.g[0], 1.5f);
     EXPECT_EQ(bitsOf(r.g[1]), bitsOf(0.0f)) << "below a float's least value it plays as zero";
     EXPECT_EQ(r.a[2], 9.80665f);
+}
+
+// The span is the last row's time less the first's: 6e8 s plays.
+TEST_F(Replay, RowsSpanningUpTo1e9SecondsPlay) {
+    const std::string path = file("long-span.csv");
+    writeFile(path, std::string(kThreeRows).substr(0, std::string(kThreeRows).find('\n') + 1) +
+                        "0,0,1,2,3,4,5,6,true\n600000000,600000000,7,8,9,10,11,12,true\n");
+    openReplay("replay-step:" + path);
+    EXPECT_EQ(complete().t, 0.0);
+    EXPECT_EQ(complete().t, 6e8);
+    std::remove(path.c_str());
 }
 
 TEST_F(Replay, BadSettingsAndVariantsAreRefused) {

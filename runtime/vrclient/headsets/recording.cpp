@@ -313,12 +313,15 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
         return false;
     }
     rows.chooseClock(samples);
-    const double playing_s = playingTime_s(samples);
-    if (playing_s != 0.0 && !(playing_s >= kShortestPlay_s && playing_s <= kLongestPlay_s)) {
+    // From the first row's time to the last's: each row's time is already
+    // its exact difference to the first.
+    const double span_s = samples.back().time_s;
+    if (!(span_s >= kShortestPlay_s && span_s <= kLongestPlay_s)) {
         char span[32];
-        std::snprintf(span, sizeof span, "%g", playing_s);
+        std::snprintf(span, sizeof span, "%g", span_s);
         error = std::string("the rows span ") + span +
-                " s; a replay plays from 1 ns to 1e9 s (are the time units right?)";
+                (samples.size() == 1 ? " s, being one row" : " s") +
+                "; a replay plays rows that span from 1 ns to 1e9 s (are the time units right?)";
         return false;
     }
     return true;
