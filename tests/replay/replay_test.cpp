@@ -200,9 +200,10 @@ TEST_F(Replay, FallbackChainsPlayTheSameMotion) {
     }
 }
 
-TEST_F(Replay, EveryRecordingTheProbeWritesReplays) {
-    // Most sources give no timestamp, and a replay that has ended gives
-    // none either: those rows fall back to the probe's elapsed time.
+// Every recording the probe writes replays, and reads as it was recorded:
+// what was measured whole comes back whole, and what came from the pose or
+// the IO buffers comes back from them, never upgraded to a measurement.
+TEST_F(Replay, EveryRecordingTheProbeWritesReplaysAsItWasRecorded) {
     const std::string threeRows = file("three-rows.csv");
     writeFile(threeRows, kThreeRows);
     const std::string recording = file("variant-recording.csv");
@@ -212,18 +213,51 @@ TEST_F(Replay, EveryRecordingTheProbeWritesReplays) {
         SCOPED_TRACE(variant);
         ASSERT_TRUE(rt().Simulate(variant.c_str()));
         record(plugin, recording, 5);
-        openReplay("replay-step:" + recording);
         const std::vector<std::string> rows = lines(readFile(recording));
         ASSERT_EQ(rows.size(), 6u);
+        // The replay's clock: the timestamps when every row has one, else
+        // the probe's elapsed time; each row is read half way to the next
+        // (the last lasts a typical step, which may be none).
+        std::vector<double> times;
+        bool timestamped = true;
+        bool measured = false;
         for (size_t i = 1; i < rows.size(); ++i) {
-            const std::vector<std::string> f = fields(rows[i]);
-            const Row r = complete();
-            EXPECT_EQ(r.g[0], std::strtof(f[2].c_str(), nullptr)) << rows[i];
-            EXPECT_EQ(r.a[1], std::strtof(f[6].c_str(), nullptr)) << rows[i];
+            timestamped = timestamped && !fields(rows[i])[1].empty();
+            measured = measured || fields(rows[i])[8] == "true";
+        }
+        for (size_t i = 1; i < rows.size(); ++i) {
+            times.push_back(std::strtod(fields(rows[i])[timestamped ? 1 : 0].c_str(), nullptr));
+        }
+        rt().SetManualClock(true, 0.0);
+        {
+            StderrCapture said;
+            openReplay("replay:" + recording);
+        }
+        for (size_t i = 0; i + 1 < times.size(); ++i) {
+            rt().SetManualClock(true, (times[i] + times[i + 1]) / 2 - times[0]);
+            const std::vector<std::string> f = fields(rows[i + 1]);
+            // After the three rows ended, what a measured replay serves there;
+            // of two rows at one time, the replay serves the later.
+            if ((measured && f[8] != "true") || times[i] == times[i + 1]) {
+                continue;
+            }
+            const Row r = complete(f[8] == "true");
+            EXPECT_EQ(r.g[0], std::strtof(f[2].c_str(), nullptr)) << rows[i + 1];
+            EXPECT_EQ(r.a[1], std::strtof(f[6].c_str(), nullptr)) << rows[i + 1];
         }
         plugin.ShutdownPlugin();
     }
     std::remove(recording.c_str());
+}
+
+TEST_F(Replay, ACompleteValueOtherThanTrueOrFalseIsRefused) {
+    const std::string path = file("maybe-complete.csv");
+    std::string text = kThreeRows;
+    text.replace(text.find("true"), 4, "maybe");
+    writeFile(path, text);
+    EXPECT_EQ(refusal("replay-step:" + path),
+              replayRefused(path, "row 2: complete \"maybe\" is neither true nor false"));
+    std::remove(path.c_str());
 }
 
 TEST_F(Replay, EpochTimesKeepTheirStepsToTheLastDigitWritten) {

@@ -1,5 +1,7 @@
 #include "headsets/headset_setup.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "base/message_text.h"
@@ -36,6 +38,19 @@ void warnOfReplaySettings() {
                                "effect");
         }
     }
+}
+
+// The sources a recording that measured nothing whole came from: the pose
+// alone when the accelerometer is the pose's nominal gravity throughout,
+// else the IO buffers.
+const Sources* unmeasuredSources(const std::vector<RecordedSample>& samples) {
+    const float nominal[3] = {0.0f, -9.81f, 0.0f};
+    bool poseOnly = true;
+    for (const RecordedSample& sample : samples) {
+        poseOnly = poseOnly && std::equal(nominal, nominal + 3, sample.accelerometer_m_s2);
+    }
+    const char* name = poseOnly ? "poses" : "io-buffers";
+    return findSources(name, name + std::strlen(name));
 }
 
 }  // namespace
@@ -77,8 +92,18 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
         headset = createStreamReplay(std::move(recording.stream), choice.stepwise, choice.path);
         return kInitNone;
     }
+    const Sources* sources = choice.sources;
+    if (!recording.measured && sources->rawImu) {
+        // Rows the library never measured whole replay through the sources
+        // they came from: a pose's nominal gravity stays a pose's.
+        sources = unmeasuredSources(recording.samples);
+        sayOnStandardError("tamberlane runtime: " + quotedPath(choice.path) +
+                           " measured no sample whole (complete is false in every row); it "
+                           "replays as the " +
+                           sources->name + " variant, with no raw IMU interface and no timestamps");
+    }
     headset = createReplayedHeadset(std::move(recording.samples),
-                                    {choice.stepwise, loop, choice.sources, choice.path});
+                                    {choice.stepwise, loop, sources, choice.path});
     return kInitNone;
 }
 

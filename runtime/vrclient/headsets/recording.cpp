@@ -13,6 +13,7 @@
 #include "base/message_text.h"
 #include "headsets/recording_header.h"
 #include "headsets/recording_text.h"
+#include "headsets/time_column.h"
 
 namespace runtime {
 namespace {
@@ -21,63 +22,6 @@ namespace {
 // inside what a double and a 64-bit cycle count hold.
 constexpr double kShortestPlay_s = 1e-9;
 constexpr double kLongestPlay_s = 1e9;
-
-// "row 5: ", the start of every message about a row.
-std::string where(long row) {
-    return "row " + std::to_string(row) + ": ";
-}
-
-// One clock's times, row by row: each exactly as written and relative to
-// the first, so that a recording of epoch times keeps its steps to the
-// last digit written.
-class TimeColumn {
-public:
-    // The row's time in seconds since the first row; false with `error`.
-    bool next(std::string_view field, int unitExponent, long row, double& relative_s,
-              std::string& error) {
-        Decimal exact = exactDecimal(field);
-        exact.exponent += unitExponent;
-        double seconds = 0.0;
-        if (!toDouble(exact, 0, seconds)) {
-            error = where(row) + "time " + quoted(field) + " out of range";
-            return false;
-        }
-        if (!seen_) {
-            seen_ = true;
-            first_ = exact;
-            first_s_ = seconds;
-        } else if (later(previous_, previous_s_, exact, seconds)) {
-            error = where(row) + "time goes backwards";
-            return false;
-        }
-        previous_ = exact;
-        previous_s_ = seconds;
-        Decimal difference;
-        const bool exactly = exactDifference(exact, first_, difference);
-        if (exactly ? !toDouble(difference, 0, relative_s)
-                    : !std::isfinite(relative_s = seconds - first_s_)) {
-            error = where(row) + "time out of range: too far from the first row's";
-            return false;
-        }
-        return true;
-    }
-
-private:
-    // Compared exactly where the two can be aligned.
-    static bool later(const Decimal& a, double a_s, const Decimal& b, double b_s) {
-        Decimal step;
-        if (exactDifference(a, b, step)) {
-            return step.digits != 0 && !step.negative;
-        }
-        return a_s > b_s;
-    }
-
-    bool seen_ = false;
-    Decimal first_;
-    double first_s_ = 0.0;
-    Decimal previous_;
-    double previous_s_ = 0.0;
-};
 
 class RowReader {
 public:
@@ -89,9 +33,17 @@ public:
               std::vector<RecordedSample>& samples, std::string& error) {
         row_ = row;
         if (fields.size() != header_.fields) {
-            error = where(row_) + std::to_string(fields.size()) + " fields, but the header has " +
+            error = atRow(row_) + std::to_string(fields.size()) + " fields, but the header has " +
                     std::to_string(header_.fields);
             return false;
+        }
+        if (header_.complete >= 0) {
+            const std::string_view complete = fields[header_.complete];
+            if (complete != "true" && complete != "false") {
+                error = atRow(row_) + "complete " + quoted(complete) + " is neither true nor false";
+                return false;
+            }
+            anyComplete_ = anyComplete_ || complete == "true";
         }
         double values[kQuantities] = {};
         for (int q = kGyroX; q < kQuantities; ++q) {
@@ -113,6 +65,9 @@ public:
         samples.push_back(sample);
         return true;
     }
+
+    // Whether some row was measured whole, where the recording says.
+    bool measured() const { return header_.complete < 0 || anyComplete_; }
 
     // A probe recording plays on one clock: the runtime's timestamps when
     // every row has one, else the probe's own elapsed time throughout.
@@ -143,12 +98,12 @@ private:
                 return true;
             case NumberError::kMalformed:
                 error =
-                    where(row_) + "malformed number " + quoted(text) + " for " + columnOf(quantity);
+                    atRow(row_) + "malformed number " + quoted(text) + " for " + columnOf(quantity);
                 return false;
             case NumberError::kOutOfRange:
                 break;
         }
-        error = where(row_) + "number " + quoted(text) + " out of range for " + columnOf(quantity);
+        error = atRow(row_) + "number " + quoted(text) + " out of range for " + columnOf(quantity);
         return false;
     }
 
@@ -161,7 +116,7 @@ private:
         }
         value *= header_.columns[quantity].scale;
         if (std::fabs(value) > FLT_MAX) {
-            error = where(row_) + "number " + quoted(field(quantity, fields)) +
+            error = atRow(row_) + "number " + quoted(field(quantity, fields)) +
                     " out of range for " + columnOf(quantity) + ": beyond what a float holds";
             return false;
         }
@@ -202,6 +157,7 @@ private:
     TimeColumn timestamps_;
     TimeColumn elapsed_;
     bool rowsWithoutTimestamp_ = false;
+    bool anyComplete_ = false;
     std::vector<double> elapsed_s_;
 };
 
@@ -269,6 +225,7 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
                     std::string& error) {
     std::vector<RecordedSample>& samples = recording.samples;
     recording.stream.clear();
+    recording.measured = true;
     LineReader lines(in);
     std::string_view line;
     const LineReader::Result first = lines.next(line);
@@ -313,6 +270,7 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
         return false;
     }
     rows.chooseClock(samples);
+    recording.measured = rows.measured();
     // From the first row's time to the last's: each row's time is already
     // its exact difference to the first.
     const double span_s = samples.back().time_s;

@@ -24,6 +24,9 @@ struct Recording {
     // Every recording's samples; a stream recording's, from the first
     // sample's time on, for the checks that judge a recording.
     std::vector<RecordedSample> samples;
+    // False for a probe recording in which no row was measured whole (the
+    // pose and IO-buffer sources), which must not replay as measured.
+    bool measured = true;
     // A stream recording's rows as written; empty for any other.
     std::vector<StreamRow> stream;
 };

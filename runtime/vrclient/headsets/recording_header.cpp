@@ -109,6 +109,10 @@ bool readHeader(const std::vector<std::string_view>& fields, Header& header, std
         Quantity quantity;
         Column found;
         found.index = static_cast<int>(i);
+        if (field == "complete") {
+            header.complete = static_cast<int>(i);
+            continue;
+        }
         if (!probeColumn(field, quantity)) {
             const std::size_t open = field.find('(');
             if (!foreignColumn(trimmed(std::string_view(field).substr(0, open)), quantity)) {

@@ -26,6 +26,10 @@ struct Column {
 
 struct Header {
     Column columns[kQuantities];
+    // The probe's `complete` column: whether the library measured the row
+    // whole (raw IMU gyroscope, accelerometer and timestamp); -1 when the
+    // recording has none.
+    int complete = -1;
     std::size_t fields = 0;
 };
 

@@ -250,4 +250,8 @@ std::string notAFile(const std::string& path) {
     }
 }
 
+std::string atRow(long row) {
+    return "row " + std::to_string(row) + ": ";
+}
+
 }  // namespace runtime

@@ -12,6 +12,8 @@ const Sources kVariants[] = {
     {"io-buffers", true, true, false, false, true, false},
     // What SteamVR serves for a Lighthouse headset: poses, and the stream.
     {"steamvr", true, true, true, false, false, true},
+    // Poses alone, as OpenComposite serves them.
+    {"poses", true, true, true, false, false, false},
     {"disconnected", false, false, true, false, false, false},
     {"pose-invalid", true, false, true, false, true, false},
 };

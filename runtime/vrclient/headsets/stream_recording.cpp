@@ -14,17 +14,13 @@ constexpr const char* kColumns[] = {"elapsed_s", "timestamp_s", "gyro_x",  "gyro
                                     "accel_x",   "accel_y",     "accel_z", "off_scale"};
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
-std::string where(long row) {
-    return "row " + std::to_string(row) + ": ";
-}
-
 // A value as written, exactly; "nan" only where the runtime may give one.
 bool value(std::string_view field, std::size_t column, bool nanAllowed, long row, double& out,
            std::string& error) {
     if (parseNumber(field, nanAllowed, out) == NumberError::kNone) {
         return true;
     }
-    error = where(row) + "malformed number " + quoted(field) + " for " + kColumns[column];
+    error = atRow(row) + "malformed number " + quoted(field) + " for " + kColumns[column];
     return false;
 }
 
@@ -34,7 +30,7 @@ bool offScale(std::string_view field, long row, uint32_t& out, std::string& erro
     if (parsed.ec == std::errc() && parsed.ptr == end) {
         return true;
     }
-    error = where(row) + "off_scale " + quoted(field) + " is no whole number from 0 to 4294967295";
+    error = atRow(row) + "off_scale " + quoted(field) + " is no whole number from 0 to 4294967295";
     return false;
 }
 
@@ -67,7 +63,7 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::strin
     long row = 3;
     for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
         if (result != LineReader::kLine) {
-            error = where(row) + (result == LineReader::kTooLong
+            error = atRow(row) + (result == LineReader::kTooLong
                                       ? "too long; a recording's rows are short lines of numbers"
                                       : std::string("cannot read it: ") + std::strerror(errno));
             return false;
@@ -77,7 +73,7 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::strin
         }
         splitFields(line, fields);
         if (fields.size() != kColumnCount) {
-            error = where(row) + std::to_string(fields.size()) + " fields, but the header has " +
+            error = atRow(row) + std::to_string(fields.size()) + " fields, but the header has " +
                     std::to_string(kColumnCount);
             return false;
         }

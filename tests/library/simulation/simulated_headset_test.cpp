@@ -168,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"Full", "full", 3, true, true, true, kRawGyroscope, false},
         VariantCase{"NoRawImu", "no-raw-imu", 3, true, true, false, kImuPoses, true},
         VariantCase{"IoBuffers", "io-buffers", 3, true, true, false, kImuPoses, false},
+        VariantCase{"SteamVr", "steamvr", 3, true, false, false, kImuPoses, true},
+        VariantCase{"Poses", "poses", 3, true, false, false, kImuPoses, true},
         VariantCase{"Disconnected", "disconnected", 1, false, false, false, kImuPoses, false},
         VariantCase{"PoseInvalid", "pose-invalid", 2, true, true, false, kImuPoses, false}),
     CaseName());

@@ -1,0 +1,31 @@
+// One clock's times, row by row: each exactly as written and relative to
+// the first, so that a recording of epoch times keeps its steps to the
+// last digit written.
+#ifndef TAMBERLANE_RUNTIME_HEADSETS_TIME_COLUMN_H
+#define TAMBERLANE_RUNTIME_HEADSETS_TIME_COLUMN_H
+
+#include <string>
+#include <string_view>
+
+#include "headsets/recording_text.h"
+
+namespace runtime {
+
+class TimeColumn {
+public:
+    // The row's time in seconds since the first row; false with `error`
+    // ("row 5: time goes backwards").
+    bool next(std::string_view field, int unitExponent, long row, double& relative_s,
+              std::string& error);
+
+private:
+    bool seen_ = false;
+    Decimal first_;
+    double first_s_ = 0.0;
+    Decimal previous_;
+    double previous_s_ = 0.0;
+};
+
+}  // namespace runtime
+
+#endif
