@@ -1,10 +1,12 @@
 # The live view in a real terminal: tmux runs the probe, its screen is read
 # back, a key is typed, and the exit code and the restored screen checked.
-#   -DPROBE=path -DRUNTIME=folder -DTMUX=path -DWORK=folder
+# Two views run at once, each on a tmux server of its own whose socket is
+# in this tree, as two trees' suites on one machine would.
+#   -DPROBE=path -DRUNTIME=folder -DTMUX=path -DWORK=folder [-DTWIN=1]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(status ${WORK}/exit-code)
-set(tmux ${TMUX} -L tamberlane-live-test)
+set(tmux ${TMUX} -S ${WORK}/tmux)
 
 function(screen result)
     execute_process(COMMAND ${tmux} capture-pane -t live -p OUTPUT_VARIABLE text)
@@ -17,12 +19,19 @@ function(fail why)
     message(FATAL_ERROR "${why}; the screen:\n${text}")
 endfunction()
 
-execute_process(COMMAND ${tmux} kill-server ERROR_QUIET)
 execute_process(COMMAND ${tmux} new-session -d -s live -x 100 -y 24
     "VR_OVERRIDE=${RUNTIME} VR_CONFIG_PATH=${WORK} VR_LOG_PATH=${WORK} TAMBERLANE_RUNTIME_CHATTER=1 TMPDIR=${WORK} ${PROBE} --live --rate 200; echo $? > ${status}; sleep 60"
     RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
     message(FATAL_ERROR "tmux could not start the probe")
+endif()
+# The twin: this very script for a second tree, started now and checked
+# when this view is done.
+if(NOT TWIN)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DPROBE=${PROBE} -DRUNTIME=${RUNTIME} -DTMUX=${TMUX}
+                            -DWORK=${WORK}-twin -DTWIN=1 -P ${CMAKE_CURRENT_LIST_FILE}
+                    RESULT_VARIABLE twin_code OUTPUT_VARIABLE twin_out ERROR_VARIABLE twin_out
+                    TIMEOUT 30)
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.5)
@@ -59,4 +68,7 @@ endif()
 if(after MATCHES "q or Ctrl-C quits" OR NOT after MATCHES "samples in [0-9.]+ s"
    OR NOT after MATCHES "printed during the live view: ")
     message(FATAL_ERROR "the screen was not given back with the summary:\n${after}")
+endif()
+if(NOT TWIN AND NOT twin_code EQUAL 0)
+    message(FATAL_ERROR "the second live view, run beside the first, failed:\n${twin_out}")
 endif()
