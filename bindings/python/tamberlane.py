@@ -13,6 +13,7 @@ import ctypes
 import enum
 import math
 import os
+import stat
 import sys
 from dataclasses import dataclass
 
@@ -99,6 +100,23 @@ def _declare(library):
     return library
 
 
+def _not_a_library_file(path):
+    """Why `path` names no file a loader may open without waiting for ever
+    (a named pipe would block it), judged on the open file; "" otherwise."""
+    if os.sep not in path and not (os.altsep and os.altsep in path):
+        return ""  # a name for the system's search
+    try:
+        descriptor = os.open(path, os.O_RDONLY | getattr(os, "O_NONBLOCK", 0))
+    except OSError:
+        return ""  # the loader says why, in its own words
+    try:
+        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            return "not a regular file (a folder, a named pipe or a device?)"
+    finally:
+        os.close(descriptor)
+    return ""
+
+
 def load_library(path=None):
     """Loads the library and declares its eleven exports.
 
@@ -121,6 +139,10 @@ def load_library(path=None):
         looked.append("the system's library search path")
     errors = []
     for candidate in candidates:
+        problem = _not_a_library_file(candidate)
+        if problem:
+            errors.append(f"{candidate}: {problem}")
+            continue
         try:
             return _declare(ctypes.CDLL(candidate))
         except OSError as error:

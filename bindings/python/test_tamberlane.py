@@ -100,6 +100,14 @@ class Bindings(unittest.TestCase):
             with tamberlane.Headset(self.library):
                 pass
 
+    @unittest.skipUnless(hasattr(os, "mkfifo"), "named pipes are a POSIX matter")
+    def test_a_named_pipe_as_the_library_is_refused_at_once(self):
+        with tempfile.TemporaryDirectory() as folder:
+            pipe = os.path.join(folder, "libtamberlane.so")
+            os.mkfifo(pipe)
+            with self.assertRaisesRegex(tamberlane.TamberlaneError, "not a regular file"):
+                tamberlane.load_library(pipe)
+
     def test_a_missing_library_raises(self):
         with self.assertRaises(tamberlane.TamberlaneError):
             tamberlane.load_library(os.path.join(os.path.dirname(__file__), "no-such-library"))

@@ -1,7 +1,9 @@
 // The loader on Linux and other POSIX systems: dlopen, /proc/self/exe and
 // the C runtime's environment.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,7 +48,21 @@ std::string environmentVariable(const char* name) {
 }
 
 void* openLibrary(const std::string& path) {
-    void* library = dlopen(withFolder(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Judged on the open file, which cannot block: the loader would wait
+    // for ever on a named pipe. It then loads by name, so that the
+    // library's own folder ($ORIGIN) still finds openvr_api beside it.
+    const std::string named = withFolder(path);
+    const int descriptor = open(named.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor >= 0) {
+        struct stat file = {};
+        const bool regular = fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode);
+        close(descriptor);
+        if (!regular) {
+            saveLoadError(0, named + ": not a regular file (a folder, a named pipe or a device?)");
+            return nullptr;
+        }
+    }
+    void* library = dlopen(named.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* error = dlerror();
         saveLoadError(0, error != nullptr ? error : "unknown error");

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "base/message_text.h"
+#include "base/regular_file.h"
 #include "headsets/recording_header.h"
 #include "headsets/recording_text.h"
 #include "headsets/time_column.h"
@@ -287,16 +288,8 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
 
 bool readRecording(const std::string& path, const AxisMapping& mapping, Recording& recording,
                    std::string& error) {
-    error = notAFile(path);
-    if (!error.empty()) {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = std::string("cannot open it: ") + std::strerror(errno);
-        return false;
-    }
-    return parseRecording(file, mapping, recording, error);
+    const std::unique_ptr<std::istream> file = openRegularFile(path, error);
+    return file != nullptr && parseRecording(*file, mapping, recording, error);
 }
 
 }  // namespace runtime

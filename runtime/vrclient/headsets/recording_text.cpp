@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -224,30 +223,6 @@ bool toDouble(const Decimal& value, int scaleExponent, double& result) {
     }
     result = value.negative ? -result : result;
     return true;
-}
-
-// Why `path` is no file a recording can be read from to its end, or empty.
-std::string notAFile(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    switch (fs::status(path, error).type()) {
-        case fs::file_type::regular:
-        case fs::file_type::not_found:  // opening it says so
-        case fs::file_type::none:
-            return "";
-        case fs::file_type::directory:
-            return "it is a folder, not a file";
-        case fs::file_type::fifo:
-            return "it is a named pipe, not a regular file";
-        case fs::file_type::character:
-            return "it is a character device, not a regular file";
-        case fs::file_type::block:
-            return "it is a block device, not a regular file";
-        case fs::file_type::socket:
-            return "it is a socket, not a regular file";
-        default:
-            return "it is not a regular file";
-    }
 }
 
 std::string atRow(long row) {

@@ -67,9 +67,6 @@ bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference);
 // beyond double range.
 bool toDouble(const Decimal& value, int scaleExponent, double& result);
 
-// Why `path` is no file a recording can be read from to its end, or empty.
-std::string notAFile(const std::string& path);
-
 // "row 5: ", the start of every message about a row.
 std::string atRow(long row);
 

@@ -1,7 +1,8 @@
 #!/bin/sh
-# The probe as a shell starts it with a standard stream closed, and ended
-# by SIGHUP as a closed terminal ends it. Linux only.
-#   closed_streams.sh PROBE WORK  (VR_OVERRIDE and the two others set)
+# The probe as a shell starts it: with a standard stream closed, ended by
+# SIGHUP as a closed terminal ends it, and handed named pipes, which it
+# must never wait on. Linux only.
+#   shell_cases.sh PROBE WORK  (VR_OVERRIDE and the two others set)
 set -u
 probe=$1
 work=$2
@@ -34,4 +35,17 @@ code=$?
 [ "$(head -n 1 hup.csv)" = "$header" ] || fail "hup.csv starts with: $(head -n 1 hup.csv)"
 [ "$(wc -l <hup.csv)" -gt 10 ] || fail "hup.csv has $(wc -l <hup.csv) lines"
 [ -z "$(ls -A | grep '\.tmp$')" ] || fail "a temporary file was left: $(ls -A)"
-echo "closed streams and SIGHUP: all checks passed"
+# A named pipe as the library or an output: refused at once.
+mkfifo ff || fail "mkfifo"
+timeout 20 "$probe" --library ff >/dev/null 2>ff.err
+code=$?
+[ $code -eq 3 ] || fail "--library of a named pipe gave exit $code: $(cat ff.err)"
+grep -q "not a regular file" ff.err || fail "--library of a named pipe said: $(cat ff.err)"
+for option in --record --plot; do
+    target=ff
+    [ $option = --plot ] && { mkfifo ff.svg; target=ff.svg; }
+    timeout 20 "$probe" --count 1 $option $target >/dev/null 2>ff.err
+    code=$?
+    [ $code -eq 6 ] || fail "$option onto a named pipe nobody reads gave exit $code: $(cat ff.err)"
+done
+echo "closed streams, SIGHUP and named pipes: all checks passed"

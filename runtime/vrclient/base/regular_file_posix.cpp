@@ -1,0 +1,88 @@
+// Regular files on Linux and other POSIX systems: opened with O_NONBLOCK,
+// judged by fstat on the descriptor, then read through it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <streambuf>
+#include <vector>
+
+#include "base/regular_file.h"
+
+namespace runtime {
+namespace {
+
+const char* notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "it is a folder, not a file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a named pipe, not a regular file";
+    }
+    if (S_ISCHR(mode)) {
+        return "it is a character device, not a regular file";
+    }
+    if (S_ISBLK(mode)) {
+        return "it is a block device, not a regular file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket, not a regular file";
+    }
+    return S_ISREG(mode) ? nullptr : "it is not a regular file";
+}
+
+class DescriptorInput : public std::streambuf {
+public:
+    explicit DescriptorInput(int descriptor) : descriptor_(descriptor), buffer_(1 << 16) {}
+    ~DescriptorInput() override { close(descriptor_); }
+
+protected:
+    int_type underflow() override {
+        ssize_t got;
+        do {
+            got = read(descriptor_, buffer_.data(), buffer_.size());
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            return traits_type::eof();
+        }
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    int descriptor_;
+    std::vector<char> buffer_;
+};
+
+class DescriptorStream : public std::istream {
+public:
+    explicit DescriptorStream(int descriptor) : std::istream(nullptr), buffer_(descriptor) {
+        rdbuf(&buffer_);
+    }
+
+private:
+    DescriptorInput buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<std::istream> openRegularFile(const std::string& path, std::string& why) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        why = std::string("cannot open it: ") + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat file = {};
+    const char* problem = fstat(descriptor, &file) == 0 ? notRegular(file.st_mode) : nullptr;
+    if (problem != nullptr) {
+        close(descriptor);
+        why = problem;
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<DescriptorStream>(descriptor);
+}
+
+}  // namespace runtime
