@@ -35,6 +35,17 @@ code=$?
 [ "$(head -n 1 hup.csv)" = "$header" ] || fail "hup.csv starts with: $(head -n 1 hup.csv)"
 [ "$(wc -l <hup.csv)" -gt 10 ] || fail "hup.csv has $(wc -l <hup.csv) lines"
 [ -z "$(ls -A | grep '\.tmp$')" ] || fail "a temporary file was left: $(ls -A)"
+# The tee passes each byte on at once, holding back only what may begin
+# its end mark, and outlives Ctrl-C and SIGTERM sent to the whole group.
+{ printf 'half a line'; sleep 2; printf ', the rest\n'; } | "$probe" --stderr-tee $$ 2>tee.err >/dev/null &
+sleep 1
+[ "$(cat tee.err)" = "half a line" ] || fail "the tee held bytes back: '$(cat tee.err)'"
+tee_pid=$(pgrep -f -n -- "--stderr-tee $$")
+kill -INT "$tee_pid" 2>/dev/null
+kill -TERM "$tee_pid" 2>/dev/null
+wait
+[ "$(cat tee.err)" = "half a line, the rest" ] || fail "the tee lost bytes to a signal: '$(cat tee.err)'"
+
 # A named pipe as the library or an output: refused at once.
 mkfifo ff || fail "mkfifo"
 timeout 20 "$probe" --library ff >/dev/null 2>ff.err

@@ -71,8 +71,8 @@ std::string refusalOf(int descriptor, const struct stat& file) {
     if (fcntl(descriptor, F_SETLK, &lock) != 0) {
         struct flock holder = lock;
         // A lock of an open file description has no process to name.
-        const bool known = fcntl(descriptor, F_GETLK, &holder) == 0 &&
-                           holder.l_type != F_UNLCK && holder.l_pid > 0;
+        const bool known = fcntl(descriptor, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK &&
+                           holder.l_pid > 0;
         return "another run is writing it" +
                (known ? " (process " + std::to_string(holder.l_pid) + ")" : std::string()) +
                "; wait for it, or choose another file";

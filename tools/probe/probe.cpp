@@ -129,6 +129,10 @@ int runProbe(const Options& options, const std::string& libraryPath,
             } else if (code == kNoRuntime) {
                 err << simulatedRuntimeHint();
             }
+        } else if (tap.lost()) {
+            err << "tamberlane-probe: InitializePlugin failed; what was written to standard "
+                   "error while the session opened (the library's reason among it) may be lost: "
+                   "the probe's standard-error tee ended early (was it killed?)\n";
         } else {
             err << "tamberlane-probe: InitializePlugin failed; the library's reason is on "
                    "standard error above\n";

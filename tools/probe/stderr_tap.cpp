@@ -17,6 +17,17 @@ constexpr std::size_t kEndMarkLength = sizeof kEndMark - 1;
 
 bool teeEnabled = false;
 
+// How many of `text`'s last bytes may still be the start of the end mark:
+// the only bytes the tee holds back.
+std::size_t possibleMarkStart(const std::string& text) {
+    for (std::size_t length = std::min(text.size(), kEndMarkLength - 1); length > 0; --length) {
+        if (text.compare(text.size() - length, length, kEndMark, length) == 0) {
+            return length;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 void enableStderrTee() {
@@ -37,8 +48,8 @@ int runStderrTee(long probeId) {
         if (end != std::string::npos) {
             ready = end;
         } else if (got > 0) {
-            // Held back until more comes: what may be the start of the mark.
-            ready -= std::min(ready, kEndMarkLength - 1);
+            // Held back until more comes: only what may begin the mark.
+            ready -= possibleMarkStart(pending);
         }
         writeAll(kStderr, pending.data(), ready);
         writeAll(kStdout, pending.data(), ready);
@@ -116,7 +127,8 @@ std::string StderrTap::takeFromTee() {
     }
     closeDescriptor(tee_.fromTee);
     finishTee(tee_);
-    return end != std::string::npos ? text.substr(0, end) : text;
+    lost_ = end == std::string::npos;
+    return lost_ ? text : text.substr(0, end);
 }
 
 std::string StderrTap::takeFromFile() {

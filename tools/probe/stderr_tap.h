@@ -38,6 +38,9 @@ public:
     // What was written, by now on standard error too; empty when no tap
     // could be set up.
     std::string take();
+    // Whether the tee ended before it had passed everything on (it was
+    // killed): what was written meanwhile may be lost.
+    bool lost() const { return lost_; }
 
 private:
     bool startTeeing();
@@ -46,6 +49,7 @@ private:
 
     TeeProcess tee_;
     bool teeing_ = false;
+    bool lost_ = false;
     void* file_ = nullptr;
     std::unique_ptr<Redirection> redirection_;
 };

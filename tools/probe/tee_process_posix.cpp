@@ -77,6 +77,12 @@ long readFromProbe(char* buffer, std::size_t size, long probeId) {
 
 void prepareTee() {
     signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C, SIGTERM or a closed terminal reach the whole process group:
+    // the tee outlives them to pass on what the probe still has to say,
+    // and ends with the probe.
+    signal(SIGINT, SIG_IGN);
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
 }
 
 }  // namespace probe

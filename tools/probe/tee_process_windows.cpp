@@ -95,6 +95,10 @@ long readFromProbe(char* buffer, std::size_t size, long probeId) {
     }
 }
 
-void prepareTee() {}
+void prepareTee() {
+    // Ctrl-C reaches every process of the console: the tee outlives it to
+    // pass on what the probe still has to say, and ends with the probe.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+}
 
 }  // namespace probe
