@@ -38,9 +38,9 @@ code=$?
 # The tee passes each byte on at once, holding back only what may begin
 # its end mark, and outlives Ctrl-C and SIGTERM sent to the whole group.
 { printf 'half a line'; sleep 2; printf ', the rest\n'; } | "$probe" --stderr-tee $$ 2>tee.err >/dev/null &
+tee_pid=$!
 sleep 1
 [ "$(cat tee.err)" = "half a line" ] || fail "the tee held bytes back: '$(cat tee.err)'"
-tee_pid=$(pgrep -f -n -- "--stderr-tee $$")
 kill -INT "$tee_pid" 2>/dev/null
 kill -TERM "$tee_pid" 2>/dev/null
 wait
