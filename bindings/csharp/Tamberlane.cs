@@ -1,6 +1,6 @@
 // C# bindings for the Tamberlane library, for Unity and .NET hosts.
 //
-// TamberlaneNative mirrors the eleven exports one to one. Headset, ImuSample
+// TamberlaneNative mirrors the exports one to one. Headset, ImuSample
 // and TrackingState are the idiomatic layer on top.
 //
 // Every bool result is a one-byte C bool: the default marshalling reads four

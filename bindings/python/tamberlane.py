@@ -118,7 +118,7 @@ def _not_a_library_file(path):
 
 
 def load_library(path=None):
-    """Loads the library and declares its eleven exports.
+    """Loads the library and declares its exports.
 
     `path` (or TAMBERLANE_LIBRARY) names the file; otherwise the library next
     to this module is used when present, else the system search.
