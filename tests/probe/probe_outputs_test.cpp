@@ -107,6 +107,11 @@ TEST_F(ProbeOutputs, AFailedRunLeavesTheOldFilesAsTheyWere) {
     EXPECT_EQ(run(recording, plot), probe::kInitializeFailed);
     EXPECT_EQ(contentOf(recording), "an older recording\n");
     EXPECT_EQ(contentOf(plot), "<svg>an older plot</svg>\n");
+    // A target that was not there is not there after a failed run either.
+    const std::string fresh = file("never-written.csv");
+    std::remove(fresh.c_str());
+    EXPECT_EQ(run(fresh, ""), probe::kInitializeFailed);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
 
     rt().SetInitError(0);
     EXPECT_EQ(run(recording, plot), probe::kSuccess) << err.str();

@@ -102,10 +102,11 @@ OutputTarget::~OutputTarget() {
     }
     if (!s.temporary.empty()) {
         unlink(s.temporary.c_str());
-        struct stat file = {};
-        if (s.createdTarget && fstat(s.targetDescriptor, &file) == 0 && file.st_size == 0) {
-            unlink(s.target.c_str());
-        }
+    }
+    // The empty file made to hold the lock, unless the run completed.
+    struct stat file = {};
+    if (s.createdTarget && fstat(s.targetDescriptor, &file) == 0 && file.st_size == 0) {
+        unlink(s.target.c_str());
     }
     if (s.targetDescriptor >= 0) {
         close(s.targetDescriptor);
