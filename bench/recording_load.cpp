@@ -22,7 +22,9 @@ std::string writeRecording() {
     char row[256];
     for (long i = 0; i < kRows; ++i) {
         const double t = static_cast<double>(i) * 0.00100000001 + 1e-7;
-        const float f = static_cast<float>(i % 977) * 0.0123456789f;
+        // Awkward digits, but a plausible headset at rest: the replay's
+        // checks have nothing to warn of.
+        const float f = static_cast<float>(i % 977) * 0.000123456789f;
         std::snprintf(row, sizeof row, "%.9g,%.17g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,true\n", t + 3e-6,
                       t, f, -f, 0.5f * f, 1.5f - f, -9.80665f + f, f * f);
         out << row;

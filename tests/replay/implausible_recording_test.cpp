@@ -18,7 +18,8 @@ constexpr const char* kForeignHeader =
 struct DoubtCase {
     const char* what;
     const char* rows;      // after the foreign header
-    const char* expected;  // in the warning; null: no warning at all
+    const char* expected;  // the warning after its prefix; null: no warning at all
+    const char* accelerometerSign = nullptr;  // TAMBERLANE_REPLAY_ACCEL_SIGN, when set
 };
 
 class ImplausibleRecording : public Replay, public ::testing::WithParamInterface<DoubtCase> {};
@@ -27,6 +28,9 @@ TEST_P(ImplausibleRecording, IsPlayedWithAWarningThatNamesWhatToCheck) {
     const DoubtCase& c = GetParam();
     const std::string path = file(std::string("doubt-") + c.what + ".csv");
     writeFile(path, std::string(kForeignHeader) + c.rows);
+    if (c.accelerometerSign != nullptr) {
+        tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_ACCEL_SIGN", c.accelerometerSign);
+    }
     ASSERT_TRUE(rt().Simulate(("replay:" + path).c_str()));
     StderrCapture err;
     ASSERT_TRUE(plugin.InitializePlugin()) << err.text();
@@ -35,9 +39,9 @@ TEST_P(ImplausibleRecording, IsPlayedWithAWarningThatNamesWhatToCheck) {
         EXPECT_EQ(said.find("Warning"), std::string::npos) << said;
         return;
     }
+    // One "Warning:", the runtime's, before what to check.
     const std::string prefix = "Warning: tamberlane runtime: replaying \"" + path + "\": ";
-    EXPECT_NE(said.find(prefix), std::string::npos) << said;
-    EXPECT_NE(said.find(c.expected), std::string::npos) << said;
+    EXPECT_NE(said.find(prefix + c.expected), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "the recording's axes into the head's"},
         DoubtCase{"UpwardsAtRest", "0,0,0,0,0,1,0\n0.01,0,0,0,0,1,0\n0.02,0,0,0,0,1,0\n",
                   "gravity points along the head's +y (up), not -y: a sensor that reads +1 g "
-                  "upwards at rest wants TAMBERLANE_REPLAY_ACCEL_SIGN=-1"}),
+                  "upwards at rest wants TAMBERLANE_REPLAY_ACCEL_SIGN=-1"},
+        // The sign setting already given: the advice is to take it back.
+        DoubtCase{"UpwardsWithTheSignAlreadySet",
+                  "0,0,0,0,0,-1,0\n0.01,0,0,0,0,-1,0\n0.02,0,0,0,0,-1,0\n",
+                  "gravity points along the head's +y (up), not -y, with "
+                  "TAMBERLANE_REPLAY_ACCEL_SIGN=-1 set: this recording reads -1 g upwards at rest "
+                  "already; unset it",
+                  "-1"}),
     CaseName());
 
 TEST_F(Replay, AReplaySettingWithoutAReplayIsNamed) {

@@ -77,7 +77,7 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
     if (!readRecording(choice.path, mapping, recording, error)) {
         return refuseSession("cannot replay " + quotedPath(choice.path) + ": " + error);
     }
-    for (const std::string& doubt : recordingDoubts(recording.samples)) {
+    for (const std::string& doubt : recordingDoubts(recording.samples, mapping.accelerometerSign)) {
         sayOnStandardError("Warning: tamberlane runtime: replaying " + quotedPath(choice.path) +
                            ": " + doubt);
     }

@@ -28,7 +28,7 @@ void checkMagnitude(const std::vector<RecordedSample>& samples, std::vector<std:
     const double median_g = lowerMedian(magnitudes) / kStandardGravity_m_s2;
     if (median_g < 0.5 || median_g > 2.0) {
         doubts.push_back(
-            format("Warning: the accelerometer's median magnitude is %.3g m/s^2 "
+            format("the accelerometer's median magnitude is %.3g m/s^2 "
                    "(%.3g g), not about 1 g: is the unit in its column's header "
                    "right, (g) or (m/s^2)?",
                    median_g * kStandardGravity_m_s2, median_g));
@@ -49,7 +49,8 @@ void checkStep(const std::vector<RecordedSample>& samples, std::vector<std::stri
     }
 }
 
-void checkGravity(const std::vector<RecordedSample>& samples, std::vector<std::string>& doubts) {
+void checkGravity(const std::vector<RecordedSample>& samples, double accelerometerSign,
+                  std::vector<std::string>& doubts) {
     double mean[3] = {0.0, 0.0, 0.0};
     for (const RecordedSample& s : samples) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -61,9 +62,12 @@ void checkGravity(const std::vector<RecordedSample>& samples, std::vector<std::s
         return;
     }
     if (mean[1] / length >= kAlongAxisCosine) {
-        doubts.push_back(
-            "gravity points along the head's +y (up), not -y: a sensor that reads "
-            "+1 g upwards at rest wants TAMBERLANE_REPLAY_ACCEL_SIGN=-1");
+        doubts.push_back(accelerometerSign < 0.0
+                             ? "gravity points along the head's +y (up), not -y, with "
+                               "TAMBERLANE_REPLAY_ACCEL_SIGN=-1 set: this recording reads -1 g "
+                               "upwards at rest already; unset it"
+                             : "gravity points along the head's +y (up), not -y: a sensor that "
+                               "reads +1 g upwards at rest wants TAMBERLANE_REPLAY_ACCEL_SIGN=-1");
         return;
     }
     const int axis = std::fabs(mean[0]) > std::fabs(mean[2]) ? 0 : 2;
@@ -76,14 +80,15 @@ void checkGravity(const std::vector<RecordedSample>& samples, std::vector<std::s
 
 }  // namespace
 
-std::vector<std::string> recordingDoubts(const std::vector<RecordedSample>& samples) {
+std::vector<std::string> recordingDoubts(const std::vector<RecordedSample>& samples,
+                                         double accelerometerSign) {
     std::vector<std::string> doubts;
     if (samples.empty()) {
         return doubts;
     }
     checkMagnitude(samples, doubts);
     checkStep(samples, doubts);
-    checkGravity(samples, doubts);
+    checkGravity(samples, accelerometerSign, doubts);
     return doubts;
 }
 

@@ -15,7 +15,9 @@ namespace runtime {
 
 // One sentence per doubt, without the end of line; none for a plausible
 // recording.
-std::vector<std::string> recordingDoubts(const std::vector<RecordedSample>& samples);
+// `accelerometerSign` is the TAMBERLANE_REPLAY_ACCEL_SIGN already applied.
+std::vector<std::string> recordingDoubts(const std::vector<RecordedSample>& samples,
+                                         double accelerometerSign);
 
 }  // namespace runtime
 
