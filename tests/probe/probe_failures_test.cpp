@@ -81,6 +81,13 @@ TEST_F(Probe, AStopRequestEndsTheStreamAndClosesTheSession) {
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "Cleanup()");
     EXPECT_NE(out.str().find("{\"type\":\"summary\",\"samples\":0,"), std::string::npos);
+    // Stopped before the first sample: nothing to blame on the headset.
+    out.str("");
+    EXPECT_EQ(run(probe::Format::Table, 1000), probe::kSuccess);
+    EXPECT_NE(out.str().find("Quality: no sample was read (stopped before the first)"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("is the headset connected?"), std::string::npos) << out.str();
 }
 
 TEST_F(Probe, UnwritableOutputFilesAreFoundBeforeTheSessionOpens) {

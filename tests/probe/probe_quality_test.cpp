@@ -104,6 +104,7 @@ struct ConstantCase {
     const char* what;
     void (*arrange)();
     const char* cause;
+    const char* jsonCause;
 };
 
 // A source whose values never change is said to be so, with its likely
@@ -126,40 +127,39 @@ TEST_P(ConstantSource, IsNamedNotBlamedOnPolling) {
     JsonValue summary;
     ASSERT_TRUE(parseJson(lines(out.str()).back(), summary)) << out.str();
     EXPECT_TRUE(summary["values_constant"].boolean);
+    EXPECT_EQ(summary["values_constant_cause"].text, GetParam().jsonCause);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ConstantSource,
-    ::testing::Values(ConstantCase{"AFrozenPose",
-                                   [] {
-                                       runtime().SetHeadset(true, true);
-                                       runtime().SetAngularVelocity(0.25f, -0.5f, 1.0f);
-                                       runtime().SetIoBufferServed(false);
-                                   },
-                                   "the pose did not move (a frozen pose?"},
-                      ConstantCase{"AStuckIoBuffer",
-                                   [] {
-                                       runtime().SetHeadset(true, false);
-                                       const TamberlaneRuntimeIoBufferScript gyroscope =
-                                           record(7, 0.1f, 0.2f, 0.3f);
-                                       const TamberlaneRuntimeIoBufferScript accelerometer =
-                                           record(8, 0.0f, -9.7f, 0.1f);
-                                       runtime().ScriptIoBuffer(kGyroscopeBufferPath, &gyroscope);
-                                       runtime().ScriptIoBuffer(kAccelerometerBufferPath,
-                                                                &accelerometer);
-                                   },
-                                   "a stuck IO buffer?"},
-                      ConstantCase{"AStalledRawInterface",
-                                   [] {
-                                       runtime().SetRawImuServed(true, 0);
-                                       scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE,
-                                                    {delivers(0.5f, 0.25f, 0.125f)});
-                                       scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER,
-                                                    {delivers(0.0f, -9.5f, 0.0f)});
-                                       scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP,
-                                                    {delivers(0, 0, 0, 1.0)});
-                                   },
-                                   "the raw IMU interface kept returning one sample"}),
+    ::testing::Values(
+        ConstantCase{"AFrozenPose",
+                     [] {
+                         runtime().SetHeadset(true, true);
+                         runtime().SetAngularVelocity(0.25f, -0.5f, 1.0f);
+                         runtime().SetIoBufferServed(false);
+                     },
+                     "the pose did not move (a frozen pose?", "frozen_pose"},
+        ConstantCase{"AStuckIoBuffer",
+                     [] {
+                         runtime().SetHeadset(true, false);
+                         const TamberlaneRuntimeIoBufferScript gyroscope =
+                             record(7, 0.1f, 0.2f, 0.3f);
+                         const TamberlaneRuntimeIoBufferScript accelerometer =
+                             record(8, 0.0f, -9.7f, 0.1f);
+                         runtime().ScriptIoBuffer(kGyroscopeBufferPath, &gyroscope);
+                         runtime().ScriptIoBuffer(kAccelerometerBufferPath, &accelerometer);
+                     },
+                     "a stuck IO buffer?", "stuck_io_buffer"},
+        ConstantCase{
+            "AStalledRawInterface",
+            [] {
+                runtime().SetRawImuServed(true, 0);
+                scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.5f, 0.25f, 0.125f)});
+                scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0.0f, -9.5f, 0.0f)});
+                scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, {delivers(0, 0, 0, 1.0)});
+            },
+            "the raw IMU interface kept returning one sample", "stalled_raw_imu_interface"}),
     CaseName());
 
 // Without a raw IMU interface the status names the source, and an

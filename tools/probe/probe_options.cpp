@@ -279,7 +279,8 @@ const char* usage() {
         "Exit codes: 0 success (Ctrl-C included), 2 bad command line, 3 library not\n"
         "loadable, 4 an export missing, 5 no usable session (InitializePlugin failed,\n"
         "or the runtime gave no system interface), 6 plot or recording not writable,\n"
-        "7 standard output lost (for example a full disk or a closed pipe).\n";
+        "7 standard output lost (a full disk); a reader that goes away, as with\n"
+        "| head, ends the run with 0.\n";
     return text.c_str();
 }
 

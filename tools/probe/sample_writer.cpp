@@ -210,6 +210,8 @@ public:
              << ",\"timestamp_backwards\":" << s.quality.backwards
              << ",\"runtime_rate_hz\":" << jsonNumber(s.quality.runtimeRate_hz, kSummaryDigits)
              << ",\"values_constant\":" << (s.quality.constant ? "true" : "false")
+             << ",\"values_constant_cause\":"
+             << (s.quality.constant ? jsonString(constantCause(s)) : "null")
              << ",\"accel_nominal\":" << (s.quality.nominalAccelerometer ? "true" : "false")
              << ",\"state_changes\":" << s.stateChanges << "}\n"
              << std::flush;

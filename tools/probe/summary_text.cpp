@@ -41,6 +41,16 @@ const char* describeImuSource(bool rawImuInterface, bool fromStream) {
                              "interface)";
 }
 
+const char* constantCause(const Summary& s) {
+    if (s.fromStream) {
+        return "stalled_stream";
+    }
+    if (s.rawImuInterface) {
+        return "stalled_raw_imu_interface";
+    }
+    return s.quality.nominalAccelerometer ? "frozen_pose" : "stuck_io_buffer";
+}
+
 // "50 samples in 0.98 s (50.0 Hz achieved), 50 complete", then what the
 // stream's quality was, and a warning where it says something is off.
 std::string summaryText(const Summary& s) {
@@ -50,6 +60,9 @@ std::string summaryText(const Summary& s) {
                   s.complete);
     const Quality& q = s.quality;
     std::string text = line;
+    if (s.samples == 0) {
+        return text + "Quality: no sample was read (stopped before the first)\n";
+    }
     if (!q.delivered) {
         return text +
                "Quality: no source delivered anything; every row is zeros without a "

@@ -13,6 +13,11 @@ namespace probe {
 // The summary in words: counts, rate, the stream's quality and warnings.
 std::string summaryText(const Summary& summary);
 
+// What most likely held a constant source still, for the JSON summary's
+// `values_constant_cause`: "stalled_stream", "stalled_raw_imu_interface",
+// "frozen_pose" or "stuck_io_buffer".
+const char* constantCause(const Summary& summary);
+
 }  // namespace probe
 
 #endif
