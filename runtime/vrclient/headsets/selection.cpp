@@ -49,6 +49,15 @@ bool chooseSimulation(const char* variant) {
 }
 
 int32_t openSession() {
+    // Every setting a session reads is checked by one rule, its table's:
+    // a switch takes 0 or 1, nothing else read silently as off.
+    for (const SettingEntry* entry = settingsBegin(); entry != settingsEnd(); ++entry) {
+        std::string value, refusal;
+        if (!entry->replaysOnly && entry->expected != nullptr &&
+            !checkedSettingValue(entry->setting, value, refusal)) {
+            return refuseSession(refusal);
+        }
+    }
     if (settingValue(Setting::kRuntimeAbortAtOpen) == "1") {
         sayOnStandardError(
             "tamberlane runtime: aborting the host, as "

@@ -35,9 +35,10 @@ const SettingEntry kSettings[] = {
      "the recording's axis for each head axis (x right, y up, z back), such as x,z,-y", true},
     {Setting::kReplayAccelerometerSign, "TAMBERLANE_REPLAY_ACCEL_SIGN", "1", isSign,
      "must be 1 or -1", "-1 for a recording whose accelerometer reads +1 g upwards at rest", true},
-    {Setting::kRuntimeChatter, "TAMBERLANE_RUNTIME_CHATTER", "0", nullptr, nullptr,
+    {Setting::kRuntimeChatter, "TAMBERLANE_RUNTIME_CHATTER", "0", isZeroOrOne, "must be 0 or 1",
      "1 makes the runtime write lines of its own to standard output, as some runtimes do", false},
-    {Setting::kRuntimeAbortAtOpen, "TAMBERLANE_RUNTIME_ABORT_AT_OPEN", "0", nullptr, nullptr,
+    {Setting::kRuntimeAbortAtOpen, "TAMBERLANE_RUNTIME_ABORT_AT_OPEN", "0", isZeroOrOne,
+     "must be 0 or 1",
      "1 makes the runtime write its reason to standard error and abort the host when a session "
      "opens, as OpenComposite does for an interface it does not know",
      false},

@@ -174,6 +174,24 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"PoseInvalid", "pose-invalid", 2, true, true, false, kImuPoses, false}),
     CaseName());
 
+// A switch of the runtime takes 0 or 1; anything else refuses the session
+// with a line naming the variable and its values, never read as off.
+TEST_F(SimulatedHeadset, ASwitchOtherThanZeroOrOneRefusesTheSession) {
+    for (const char* name : {"TAMBERLANE_RUNTIME_CHATTER", "TAMBERLANE_RUNTIME_ABORT_AT_OPEN"}) {
+        for (const char* value : {"yes", "true", "2"}) {
+            tamberlane_host::setEnvironment(name, value);
+            ASSERT_TRUE(rt().Simulate("full"));
+            StderrCapture err;
+            EXPECT_FALSE(plugin.InitializePlugin()) << name << "=" << value;
+            EXPECT_NE(err.text().find(std::string("tamberlane runtime: ") + name + "=\"" + value +
+                                      "\" must be 0 or 1\n"),
+                      std::string::npos)
+                << err.text();
+            tamberlane_host::unsetEnvironment(name);
+        }
+    }
+}
+
 TEST(SimulatedVariantName, UnknownIsRefused) {
     EXPECT_FALSE(runtime().Simulate("no-such"));
 }
