@@ -138,9 +138,13 @@ namespace Tamberlane
         [FieldOffset(60)] public uint Reserved;
     }
 
-    // An open runtime session; disposing it closes the session.
+    // A share of the process's one runtime session. Every Headset opened
+    // adds one to a count and every one disposed takes one away: the first
+    // opens the session, the last closes it.
     public sealed class Headset : IDisposable
     {
+        private static readonly object sessionLock = new object();
+        private static int openHeadsets;
         private bool open;
 
         private Headset()
@@ -148,18 +152,24 @@ namespace Tamberlane
             open = true;
         }
 
-        // Opens a session, or throws when the runtime cannot be reached (the
-        // library writes the runtime's error code to standard error).
+        // Opens the session, or shares the one already open; throws when
+        // the runtime cannot be reached. The library cannot tell the binding
+        // why: it writes the runtime's code to standard error.
         public static Headset Open()
         {
-            if (!TamberlaneNative.InitializePlugin())
+            lock (sessionLock)
             {
-                throw new InvalidOperationException(
-                    "Tamberlane could not open an OpenVR session; the reason is the library's line " +
-                    "\"Failed to initialize OpenVR: <code>\" on standard error (110: no runtime " +
-                    "installed or registered, start SteamVR)");
+                if (openHeadsets == 0 && !TamberlaneNative.InitializePlugin())
+                {
+                    throw new InvalidOperationException(
+                        "Tamberlane could not open an OpenVR session. The reason is the library's " +
+                        "line \"Failed to initialize OpenVR: <code>\" on standard error: in " +
+                        "Unity, in the Editor log or the Player log; in a .NET console program, " +
+                        "in the console (for the codes, see the probe's guide)");
+                }
+                openHeadsets++;
+                return new Headset();
             }
-            return new Headset();
         }
 
         public string DriverName
@@ -238,10 +248,17 @@ namespace Tamberlane
 
         public void Dispose()
         {
-            if (open)
+            lock (sessionLock)
             {
-                TamberlaneNative.ShutdownPlugin();
+                if (!open)
+                {
+                    return;
+                }
                 open = false;
+                if (--openHeadsets == 0)
+                {
+                    TamberlaneNative.ShutdownPlugin();
+                }
             }
         }
     }

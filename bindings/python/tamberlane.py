@@ -36,7 +36,7 @@ class TrackingState(enum.IntEnum):
 class ImuSample:
     """One IMU sample: gyroscope in rad/s, accelerometer in m/s^2."""
 
-    timestamp_s: float  # NaN when the runtime delivered no timestamp
+    timestamp_s: float  # None when the runtime delivered no timestamp
     gyro_rad_s: tuple
     accel_m_s2: tuple
     complete: bool
@@ -155,26 +155,47 @@ def load_library(path=None):
     raise TamberlaneError("cannot load the Tamberlane library (" + "; ".join(errors) + ")")
 
 
+# A session belongs to the process: every Headset of one library shares it,
+# counted, and it closes with the last one closed.
+_open_headsets = {}
+
+
 class Headset:
-    """An OpenVR session through Tamberlane; use it as a context manager."""
+    """An OpenVR session through Tamberlane; use it as a context manager.
+
+    All Headset objects of one library share the process's one session: the
+    first to open opens it, and it closes when the last one is closed.
+    """
 
     def __init__(self, library=None):
         self._lib = library if library is not None else load_library()
         self._open = False
 
     def open(self):
-        if not self._lib.InitializePlugin():
+        if self._open:
+            return self
+        key = self._lib._handle
+        if _open_headsets.get(key, 0) == 0 and not self._lib.InitializePlugin():
             raise TamberlaneError(
                 "Tamberlane could not open an OpenVR session; the reason is the library's line "
                 "\"Failed to initialize OpenVR: <code>\" on standard error (110: no runtime "
                 "installed or registered, start SteamVR)")
+        _open_headsets[key] = _open_headsets.get(key, 0) + 1
         self._open = True
         return self
 
     def close(self):
         if self._open:
-            self._lib.ShutdownPlugin()
+            key = self._lib._handle
+            _open_headsets[key] -= 1
+            if _open_headsets[key] == 0:
+                self._lib.ShutdownPlugin()
             self._open = False
+
+    def _require_session(self):
+        if self._lib.GetTrackingState() == TrackingState.NO_SESSION:
+            raise TamberlaneError("no session is open: use the Headset in a with block, or "
+                                  "call open() first")
 
     def __enter__(self):
         return self.open()
@@ -203,12 +224,16 @@ class Headset:
         return bool(self._lib.IsRawIMUDataAvailable())
 
     def read_sample(self):
+        """One ImuSample; raises TamberlaneError when no session is open."""
+        self._require_session()
         t = ctypes.c_double(math.nan)
         values = [ctypes.c_float(0.0) for _ in range(6)]
         complete = self._lib.GetCompleteIMUSampleData(ctypes.byref(t),
                                                       *(ctypes.byref(v) for v in values))
         numbers = tuple(v.value for v in values)
-        return ImuSample(t.value, numbers[:3], numbers[3:], bool(complete))
+        # Left alone by the library when no timestamp was delivered.
+        timestamp = None if math.isnan(t.value) else t.value
+        return ImuSample(timestamp, numbers[:3], numbers[3:], bool(complete))
 
     def _stream_export(self, name):
         if not hasattr(self._lib, name):
@@ -223,7 +248,9 @@ class Headset:
 
     def read_stream(self, capacity=1024):
         """The stream's samples not read before, oldest first (a list of
-        StreamSample, empty when nothing is new or there is no stream)."""
+        StreamSample, empty when nothing is new or there is no stream);
+        raises TamberlaneError when no session is open."""
+        self._require_session()
         samples = (StreamSample * capacity)()
         count = ctypes.c_uint32(0)
         self._stream_export("GetIMUStreamSamples")(samples, capacity, ctypes.byref(count))
@@ -239,15 +266,19 @@ class Headset:
         return {name: tuple(values) for name, values in zip(names, arrays)}
 
     def gyroscope(self):
-        """(x, y, z) in rad/s, or None when no session is usable."""
+        """(x, y, z) in rad/s; raises TamberlaneError when no session is open."""
+        self._require_session()
         return self._vector(self._lib.GetRawGyroscopeData)
 
     def accelerometer(self):
-        """(x, y, z) in m/s^2, or None when no session is usable."""
+        """(x, y, z) in m/s^2; raises TamberlaneError when no session is open."""
+        self._require_session()
         return self._vector(self._lib.GetRawAccelerometerData)
 
     def timestamp(self):
-        """Seconds, or None when the runtime delivered no timestamp."""
+        """Seconds, or None when the runtime delivered no timestamp; raises
+        TamberlaneError when no session is open."""
+        self._require_session()
         t = ctypes.c_double(0.0)
         return t.value if self._lib.GetIMUSampleTimestamp(ctypes.byref(t)) else None
 

@@ -1,7 +1,6 @@
 """Drives the Python bindings against the library and the scripted runtime."""
 
 import ctypes
-import math
 import os
 import shutil
 import subprocess
@@ -51,18 +50,28 @@ class Bindings(unittest.TestCase):
             self.assertTrue(all(abs(step - 0.001) < 1e-9 for step in steps), steps)
             self.assertLess(samples[-1].accelerometer[1], -9.0)
         self.assertFalse(headset.stream_available)
-        self.assertEqual(headset.read_stream(), [])
+        with self.assertRaises(tamberlane.TamberlaneError):
+            headset.read_stream()
 
-    def test_a_closed_session_answers_false_everywhere(self):
+    def test_a_closed_session_answers_false_and_samples_raise(self):
         headset = tamberlane.Headset(self.library)
         self.assertEqual(headset.tracking_state, tamberlane.TrackingState.NO_SESSION)
         self.assertFalse(headset.connected)
         self.assertFalse(headset.tracking_valid)
         self.assertFalse(headset.raw_imu_available)
-        self.assertIsNone(headset.gyroscope())
-        self.assertIsNone(headset.accelerometer())
-        self.assertIsNone(headset.timestamp())
-        self.assertFalse(headset.read_sample().complete)
+        for read in (headset.gyroscope, headset.accelerometer, headset.timestamp,
+                     headset.read_sample):
+            with self.assertRaisesRegex(tamberlane.TamberlaneError, "no session is open"):
+                read()
+
+    def test_two_headsets_share_the_session_which_closes_with_the_last(self):
+        first = tamberlane.Headset(self.library).open()
+        second = tamberlane.Headset(self.library).open()
+        first.close()
+        self.assertEqual(second.tracking_state, tamberlane.TrackingState.TRACKED)
+        self.assertIsNotNone(second.gyroscope())
+        second.close()
+        self.assertEqual(second.tracking_state, tamberlane.TrackingState.NO_SESSION)
 
     def test_samples_from_the_raw_interface(self):
         RUNTIME.TamberlaneRuntime_SetRawImuServed(ctypes.c_bool(True), 0)
@@ -89,7 +98,7 @@ class Bindings(unittest.TestCase):
         with tamberlane.Headset(self.library) as headset:
             sample = headset.read_sample()
             self.assertFalse(sample.complete)
-            self.assertTrue(math.isnan(sample.timestamp_s))
+            self.assertIsNone(sample.timestamp_s)
             self.assertEqual(sample.accel_m_s2, (0.0, ctypes.c_float(-9.81).value, 0.0))
             self.assertIsNone(headset.timestamp())
 

@@ -132,8 +132,10 @@ static class BindingTests
         }
         catch (InvalidOperationException failure)
         {
-            Check(failure.Message.Contains("on standard error"),
-                  "the exception says where the reason is: " + failure.Message);
+            Check(failure.Message.Contains("on standard error") &&
+                      failure.Message.Contains("Editor log") && !failure.Message.Contains("110"),
+                  "the exception says where the reason is, and claims no code: " +
+                      failure.Message);
         }
         Environment.SetEnvironmentVariable("VR_OVERRIDE", saved);
     }
@@ -161,9 +163,23 @@ static class BindingTests
         Runtime.TamberlaneRuntime_Reset();
     }
 
+    // Two Headsets share the process's session, which closes with the last.
+    static void TwoHeadsetsShareTheSession()
+    {
+        Runtime.TamberlaneRuntime_Reset();
+        Headset first = Headset.Open();
+        Headset second = Headset.Open();
+        first.Dispose();
+        first.Dispose();
+        Check(second.TrackingState != TrackingState.NoSession, "the second keeps the session");
+        second.Dispose();
+        Check(TamberlaneNative.GetTrackingState() == 0, "the last one closes the session");
+    }
+
     public static int Main()
     {
         BeforeAnySession();
+        TwoHeadsetsShareTheSession();
         TheMeasuredStream();
         WithTheRawInterface();
         WithoutAnySource();
