@@ -90,6 +90,36 @@ TEST_F(Probe, TheSummaryPutsTheQualityIntoWords) {
               std::string::npos)
         << out.str();
 
+    // A rare repeat among new samples: the steps are the polling's, and the
+    // runtime's own rate is not claimed.
+    runtime().Reset();
+    rt().SetRawImuServed(true, 0);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.5f, 0.25f, 0.125f)});
+    scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0.0f, -9.5f, 0.0f)});
+    std::vector<TamberlaneRuntimeImuAnswer> stamps;
+    for (int i = 0; i < 12; ++i) {
+        stamps.push_back(delivers(0, 0, 0, (i < 2 ? 0 : i - 1) * 0.001));
+    }
+    scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, stamps);
+    out.str("");
+    ASSERT_EQ(run(probe::Format::Table, 12), probe::kSuccess);
+    EXPECT_EQ(out.str().find("the runtime delivers at"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Warning: polling"), std::string::npos) << out.str();
+
+    // Repeats without timestamps may be a headset at rest: no polling
+    // warning for them.
+    runtime().Reset();
+    rt().SetRawImuServed(true, 0);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE,
+                 {delivers(1, 0, 0), delivers(1, 0, 0), delivers(2, 0, 0), delivers(2, 0, 0)});
+    scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0.0f, -9.5f, 0.0f)});
+    out.str("");
+    ASSERT_EQ(run(probe::Format::Table, 4), probe::kSuccess);
+    EXPECT_NE(out.str().find("Quality: 2 distinct samples, 2 repeated (by value"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("Warning"), std::string::npos) << out.str();
+
     // A disconnected headset delivers nothing: no polling warning then.
     runtime().Reset();
     rt().SetHeadset(false, false);

@@ -132,9 +132,11 @@ private:
         }
         line("");
         const Quality q = meter_.result();
-        char rate[48] = "runtime rate not measurable";
-        if (std::isfinite(q.runtimeRate_hz)) {
+        char rate[64] = "runtime rate not measurable";
+        if (runtimeRateMeasured(q, samples_, status_.rowsFromStream)) {
             std::snprintf(rate, sizeof rate, "runtime %.1f Hz", q.runtimeRate_hz);
+        } else if (std::isfinite(q.runtimeRate_hz)) {
+            std::snprintf(rate, sizeof rate, "new at every poll (%.1f Hz)", q.runtimeRate_hz);
         }
         std::snprintf(text, sizeof text,
                       "Samples %ld   distinct %ld   repeated %ld   gaps %ld   backward %ld   %s",

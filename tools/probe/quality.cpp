@@ -94,7 +94,14 @@ std::vector<bool> QualityMeter::gapsAfter() const {
 }
 
 bool pollingOutrunsRuntime(const Quality& quality, long rows) {
-    return quality.delivered && !quality.constant && rows > 0 && quality.repeated * 10 > rows;
+    // Without timestamps a repeat is as likely a headset at rest.
+    return quality.delivered && quality.timestamped && !quality.constant && rows > 0 &&
+           quality.repeated * 10 > rows;
+}
+
+bool runtimeRateMeasured(const Quality& quality, long rows, bool everySample) {
+    return std::isfinite(quality.runtimeRate_hz) &&
+           (everySample || pollingOutrunsRuntime(quality, rows));
 }
 
 }  // namespace probe

@@ -38,10 +38,16 @@ private:
     std::vector<long> stepRows_;
 };
 
-// "more than a tenth of the rows repeat while samples arrive": the probe
-// polls faster than a source that does deliver new samples. Never for a
-// source whose values never change.
+// "more than a tenth of the rows repeat while timestamped samples arrive":
+// the probe polls faster than a source that does deliver new samples.
+// Never for a source whose values never change, nor for one without
+// timestamps, whose repeats may be a headset at rest.
 bool pollingOutrunsRuntime(const Quality& quality, long rows);
+
+// Whether the timestamps' rate is the runtime's own: the rows are every
+// sample it published (`everySample`, the measured stream), or polling
+// outran it. Otherwise the timestamps step as the probe polls.
+bool runtimeRateMeasured(const Quality& quality, long rows, bool everySample);
 
 }  // namespace probe
 

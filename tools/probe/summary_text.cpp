@@ -76,7 +76,7 @@ std::string summaryText(const Summary& s) {
             // Every sample the runtime published, whatever the polling.
             std::snprintf(rate, sizeof rate, "the stream's samples step at %.1f Hz",
                           q.runtimeRate_hz);
-        } else if (std::isfinite(q.runtimeRate_hz) && q.repeated > 0) {
+        } else if (runtimeRateMeasured(q, s.samples, false)) {
             std::snprintf(rate, sizeof rate, "the runtime delivers at %.1f Hz", q.runtimeRate_hz);
         } else if (std::isfinite(q.runtimeRate_hz) &&
                    std::fabs(q.runtimeRate_hz - s.rate_hz) <= 0.1 * s.rate_hz) {

@@ -263,7 +263,8 @@ void drawMarks(const std::vector<Sample>& samples, const Panel& panel) {
     repeated.reserve(samples.size());
     for (const Sample& s : samples) {
         meter.add(s);
-        repeated.push_back(meter.lastRepeated());
+        // Without a timestamp a repeat may be a headset at rest: unmarked.
+        repeated.push_back(meter.lastRepeated() && !std::isnan(s.timestamp_s));
     }
     const std::vector<bool> gaps = meter.gapsAfter();
     {
