@@ -61,12 +61,15 @@ Sample readSample(const tamberlane_host::PluginApi& api, double elapsed_s) {
 }
 
 // Sleeps in short steps so that Ctrl-C (or q in the live view) ends even a
-// slow stream at once; false when a stop was requested.
-template <typename Stopped>
-bool waitUntil(Clock::time_point deadline, Stopped stopped) {
+// slow stream at once, doing `meanwhile` at each step (the headset's state
+// is read on time however slow the sampling); false when a stop was
+// requested.
+template <typename Stopped, typename Meanwhile>
+bool waitUntil(Clock::time_point deadline, Stopped stopped, Meanwhile meanwhile) {
     constexpr std::chrono::milliseconds kStep(50);
     for (Clock::time_point now = Clock::now(); now < deadline && !stopped(); now = Clock::now()) {
         std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, kStep));
+        meanwhile();
     }
     return !stopped();
 }
@@ -187,6 +190,12 @@ int runProbe(const Options& options, const std::string& libraryPath,
     const long count =
         options.live && !options.countGiven ? std::numeric_limits<long>::max() : options.count;
     auto stopped = [&] { return stop != 0 || writer->quitRequested(); };
+    auto watchState = [&](double elapsed_s) {
+        if (StateChange change; out && watch.poll(elapsed_s, change)) {
+            writer->stateChange(change);
+        }
+    };
+    auto elapsedNow = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     StreamRows stream(api);
     std::vector<Sample> rows;
     // Each poll reads one sample of the getters, or drains the stream of
@@ -194,7 +203,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
     for (long poll = 0; summary.samples < count && !stopped() && out; ++poll) {
         if (!waitUntil(start + std::chrono::duration_cast<Clock::duration>(
                                    period * static_cast<double>(poll)),
-                       stopped)) {
+                       stopped, [&] { watchState(elapsedNow()); })) {
             break;
         }
         lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -216,9 +225,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
                 recorded.push_back(s);
             }
         }
-        if (StateChange change; watch.poll(lastElapsed, change)) {
-            writer->stateChange(change);
-        }
+        watchState(lastElapsed);
         // A stream that closed, or a headset gone with nothing left to
         // drain, has no more rows to give.
         if (!streamOpen || (status.rowsFromStream && rows.empty() && !api.IsHeadsetConnected())) {
