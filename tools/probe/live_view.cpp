@@ -67,21 +67,41 @@ public:
         out_ << "Driver: " << status_.driver << "; tracking: " << status_.trackingState << " ("
              << describeTrackingState(status_.trackingState) << ")\n"
              << summaryText(s);
-        if (!logPath_.empty()) {
-            out_ << "What the runtime and the library printed during the live view: " << logPath_
-                 << "\n";
+        if (!printed_.empty()) {
+            out_ << "What the runtime and the library printed during the live view"
+                 << lastLines(printed_) << std::flush;
         }
         out_ << std::flush;
     }
 
 private:
+    // The last lines of `text`, after a colon, with how many came before.
+    static std::string lastLines(const std::string& text) {
+        constexpr long kShown = 5;
+        std::size_t start = text.size();
+        long lines = 0;
+        while (start > 0 && lines <= kShown) {
+            start = text.rfind('\n', start - 1);
+            if (start == std::string::npos) {
+                start = 0;
+                break;
+            }
+            ++lines;
+        }
+        const std::string shown = text.substr(start == 0 ? 0 : start + 1);
+        const long before = static_cast<long>(std::count(
+            text.begin(), text.begin() + static_cast<long>(text.size() - shown.size()), '\n'));
+        return (before > 0 ? " (its last lines; " + std::to_string(before) + " before them)" : "") +
+               std::string(":\n") + shown + (shown.empty() || shown.back() == '\n' ? "" : "\n");
+    }
+
     void leave() {
         if (left_) {
             return;
         }
         left_ = true;
         out_ << "\x1b[?25h\x1b[?1049l" << std::flush;
-        logPath_ = terminal_.restore();
+        printed_ = terminal_.restore();
     }
 
     std::string sparkline(int axis, int width) const {
@@ -166,7 +186,7 @@ private:
     Clock::time_point lastDraw_ = {};
     bool quit_ = false;
     bool left_ = false;
-    std::string logPath_;
+    std::string printed_;
 };
 
 }  // namespace

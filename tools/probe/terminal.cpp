@@ -42,18 +42,16 @@ std::string Terminal::restore() {
     output_.reset();
     giveBackConsole(console_);
     console_ = nullptr;
-    std::FILE* log = std::fopen(logPath_.c_str(), "rb");
-    long size = 0;
-    if (log != nullptr) {
-        std::fseek(log, 0, SEEK_END);
-        size = std::ftell(log);
+    std::string text;
+    if (std::FILE* log = std::fopen(logPath_.c_str(), "rb")) {
+        char chunk[4096];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, log)) > 0;) {
+            text.append(chunk, got);
+        }
         std::fclose(log);
     }
-    if (size <= 0) {
-        std::remove(logPath_.c_str());
-        return "";
-    }
-    return logPath_;
+    std::remove(logPath_.c_str());
+    return text;
 }
 
 }  // namespace probe

@@ -25,8 +25,8 @@ public:
     int columns() const;
     // The next key pressed, or -1 when none is waiting.
     int key();
-    // Gives everything back; returns the log file's path, "" when nothing
-    // was written to it (and then it is gone).
+    // Gives everything back and removes the log file; returns what was
+    // written to it.
     std::string restore();
 
 private:
