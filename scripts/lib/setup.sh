@@ -111,5 +111,8 @@ prepare_wine() {
 
 release_wine() {
     wineserver --kill >/dev/null 2>&1 || true
+    # Until it is gone: the next tree's server must not start beside a
+    # dying one, whose clients fail at once.
+    wineserver --wait >/dev/null 2>&1 || true
 }
 
