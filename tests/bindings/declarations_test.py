@@ -27,10 +27,10 @@ def table_exports():
 
 
 def python_exports():
-    spec = importlib.util.spec_from_file_location("tamberlane",
-                                                  f"{ROOT}/bindings/python/tamberlane.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("tamberlane",
+                                                   f"{ROOT}/bindings/python/tamberlane.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return {name: len(arguments) for name, (_, arguments) in module.SIGNATURES.items()}
 
 

@@ -4,10 +4,13 @@
 #ifndef TAMBERLANE_TESTS_REPLAY_FIXTURE_H
 #define TAMBERLANE_TESTS_REPLAY_FIXTURE_H
 
+#include <csignal>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "plugin_test.h"
+#include "probe.h"
 
 namespace testhost {
 
@@ -71,6 +74,23 @@ protected:
         return r;
     }
 };
+
+// Records `count` rows of what the runtime now offers into `path` with the
+// probe, from `source`.
+inline void record(const Plugin& plugin, const std::string& path, long count,
+                   probe::Source source = probe::Source::Auto) {
+    probe::Options options;
+    options.format = probe::Format::Json;
+    options.source = source;
+    options.count = count;
+    options.rate_hz = 2000.0;
+    options.recordPath = path;
+    std::ostringstream out, err;
+    volatile std::sig_atomic_t stop = 0;
+    StderrCapture quiet;
+    ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
+        << err.str();
+}
 
 // The runtime's refusal of a recording, then the library's line.
 inline std::string replayRefused(const std::string& path, const std::string& reason) {

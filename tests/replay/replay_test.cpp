@@ -4,11 +4,9 @@
 // the session's clock wherever it is.
 #include <clocale>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,20 +24,6 @@ void expectSameBits(const Row& actual, const Row& expected, size_t row) {
         EXPECT_EQ(bitsOf(actual.g[axis]), bitsOf(expected.g[axis])) << "row " << row;
         EXPECT_EQ(bitsOf(actual.a[axis]), bitsOf(expected.a[axis])) << "row " << row;
     }
-}
-
-// Records `count` samples of whatever the runtime now offers into `path`.
-void record(const Plugin& plugin, const std::string& path, long count) {
-    probe::Options options;
-    options.format = probe::Format::Json;
-    options.count = count;
-    options.rate_hz = 2000.0;
-    options.recordPath = path;
-    std::ostringstream out, err;
-    volatile std::sig_atomic_t stop = 0;
-    StderrCapture quiet;
-    ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
-        << err.str();
 }
 
 TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {

@@ -3,10 +3,8 @@
 // and off-scale bit to the last bit; a real-time replay hands out each row
 // when its time has come; a bad stream recording is refused with its row.
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,21 +17,6 @@ namespace {
 
 constexpr const char* kColumns =
     "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,off_scale";
-
-// Records `count` rows of the measured stream into `path`.
-void recordStream(const Plugin& plugin, const std::string& path, long count) {
-    probe::Options options;
-    options.format = probe::Format::Json;
-    options.source = probe::Source::Stream;
-    options.count = count;
-    options.rate_hz = 200.0;
-    options.recordPath = path;
-    std::ostringstream out, err;
-    volatile std::sig_atomic_t stop = 0;
-    StderrCapture quiet;
-    ASSERT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kSuccess)
-        << err.str();
-}
 
 // Each row's fields after the host's elapsed time.
 std::vector<std::string> measured(const std::string& path) {
@@ -54,9 +37,9 @@ TEST_F(StreamReplay, TheSimulatedSteamVrStreamComesBackBitForBitAt1000Hz) {
     const std::string first = file("stream-first.csv");
     const std::string second = file("stream-second.csv");
     ASSERT_TRUE(rt().Simulate("steamvr"));
-    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, first, 1000));
+    ASSERT_NO_FATAL_FAILURE(record(plugin, first, 1000, probe::Source::Stream));
     ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));
-    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, second, 1000));
+    ASSERT_NO_FATAL_FAILURE(record(plugin, second, 1000, probe::Source::Stream));
     const std::vector<std::string> recorded = measured(first);
     ASSERT_EQ(recorded.size(), 1000u);
     EXPECT_EQ(measured(second), recorded);
@@ -78,7 +61,7 @@ TEST_F(StreamReplay, AwkwardNumbersNaNAndOffScaleBitsSurviveTheRoundTrip) {
         {1.7e9 + 0.1, {0, 0, 0}, {0, 0, 0}, 0xFFFFFFFF, 0},
     };
     rt().PushImuStreamSamples(samples.data(), static_cast<uint32_t>(samples.size()));
-    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, first, 3));
+    ASSERT_NO_FATAL_FAILURE(record(plugin, first, 3, probe::Source::Stream));
     const std::vector<std::string> recorded = measured(first);
     ASSERT_EQ(recorded.size(), 3u);
     // Gyroscope first, as the host sees them; the runtime holds accel first.
@@ -86,7 +69,7 @@ TEST_F(StreamReplay, AwkwardNumbersNaNAndOffScaleBitsSurviveTheRoundTrip) {
 
     runtime().Reset();
     ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));
-    ASSERT_NO_FATAL_FAILURE(recordStream(plugin, second, 3));
+    ASSERT_NO_FATAL_FAILURE(record(plugin, second, 3, probe::Source::Stream));
     EXPECT_EQ(measured(second), recorded) << "a sample time that goes back stays as it was";
     std::remove(first.c_str());
     std::remove(second.c_str());

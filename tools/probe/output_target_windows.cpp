@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,9 +94,10 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
             reason = "it is read-only";
             return false;
         }
-        if (regular && fs::hard_link_count(target, error) > 1 && !error) {
-            reason = "it has " + std::to_string(fs::hard_link_count(target, error)) +
-                     " hard links, which replacing it would break";
+        const std::uintmax_t links = regular ? fs::hard_link_count(target, error) : 1;
+        if (links > 1 && !error) {
+            reason =
+                "it has " + std::to_string(links) + " hard links, which replacing it would break";
             return false;
         }
         s.held = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,

@@ -206,7 +206,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
                        stopped, [&] { watchState(elapsedNow()); })) {
             break;
         }
-        lastElapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        lastElapsed = elapsedNow();
         bool streamOpen = true;
         if (!status.rowsFromStream) {
             rows.assign(1, readSample(api, lastElapsed));

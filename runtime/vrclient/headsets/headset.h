@@ -7,6 +7,8 @@
 #include <tamberlane_runtime.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "base/openvr_types.h"
 
@@ -44,6 +46,42 @@ constexpr int32_t kSerialNumberProperty = 1002;
 constexpr int32_t kFirstCalibrationProperty = 2064;  // gyro bias, gyro scale, accel bias, scale
 constexpr uint32_t kVector3Tag = 22;
 constexpr uint32_t kStreamSampleSize = 64;
+
+// Whether `path` is the IMU stream of the device whose serial is `serial`:
+// "/devices/lighthouse/<serial>/imu".
+inline bool isStreamPath(const char* path, const char* serial) {
+    constexpr std::string_view kStart = "/devices/lighthouse/";
+    constexpr std::string_view kEnd = "/imu";
+    const std::string_view text = path;
+    const std::string_view device = serial;
+    return text.size() == kStart.size() + device.size() + kEnd.size() &&
+           text.substr(0, kStart.size()) == kStart &&
+           text.substr(kStart.size(), device.size()) == device &&
+           text.substr(kStart.size() + device.size()) == kEnd;
+}
+
+// A stream Read's destination, filled sample after sample and never past
+// the bytes it asked for.
+class StreamOutput {
+public:
+    StreamOutput(void* destination, uint32_t bytes)
+        : out_(static_cast<unsigned char*>(destination)), bytes_(bytes) {}
+
+    bool room() const { return written_ + kStreamSampleSize <= bytes_; }
+    // The first `size` bytes of `sample` (all of it by default), when they fit.
+    void put(const TamberlaneRuntimeStreamSample& sample, uint32_t size = kStreamSampleSize) {
+        if (written_ + size <= bytes_) {
+            std::memcpy(out_ + written_, &sample, size);
+            written_ += size;
+        }
+    }
+    uint32_t written() const { return written_; }
+
+private:
+    unsigned char* out_;
+    uint32_t bytes_;
+    uint32_t written_ = 0;
+};
 
 // A three-float property: its error, the size it reports, its values.
 struct VectorAnswer {

@@ -125,23 +125,21 @@ public:
         const uint32_t partial = stream.answers.partial_bytes;
         const uint32_t whole =
             partial > 0 && stream.end > stream.next ? stream.end - 1 : stream.end;
-        auto* out = static_cast<unsigned char*>(destination);
-        while (reported + kStreamSampleSize <= bytes) {
+        StreamOutput out(destination, bytes);
+        while (out.room()) {
             if (stream.next == whole && stream.answers.repeats != 0 && whole > 0) {
                 stream.next = 0;
             }
             if (stream.next >= whole) {
                 break;
             }
-            std::memcpy(out + reported, &stream.queue[stream.next++], kStreamSampleSize);
-            reported += kStreamSampleSize;
+            out.put(stream.queue[stream.next++]);
         }
         if (partial > 0 && partial < kStreamSampleSize && stream.next == whole &&
-            whole < stream.end && reported + partial <= bytes) {
-            std::memcpy(out + reported, &stream.queue[stream.next++], partial);
-            reported += partial;
+            whole < stream.end && out.written() + partial <= bytes) {
+            out.put(stream.queue[stream.next++], partial);
         }
-        reported += stream.answers.extra_bytes;
+        reported = out.written() + stream.answers.extra_bytes;
         return true;
     }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "headsets/clock.h"
 #include "headsets/motion.h"
@@ -22,7 +21,6 @@ const char kSimulatedName[] = "tamberlane_simulator";
 // samples are raw: (raw - bias) * scale is the motion plus its noise.
 const char kSteamVrName[] = "lighthouse";
 const char kSerial[] = "LHR-7A3B0C1D";
-const char kStreamPath[] = "/devices/lighthouse/LHR-7A3B0C1D/imu";
 constexpr uint64_t kRingSamples = 512;
 constexpr uint64_t kFirstStreamHandle = 0x5354;
 constexpr int kStreamReaders = 8;
@@ -98,7 +96,7 @@ public:
 
     int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
                        uint64_t& handle) override {
-        if (!sources().imuStream || std::strcmp(path, kStreamPath) != 0) {
+        if (!sources().imuStream || !isStreamPath(path, kSerial)) {
             return SourcesHeadset::openBuffer(path, mode, elementSize, handle);
         }
         if (mode != 1 || elementSize != kStreamSampleSize) {
@@ -126,13 +124,11 @@ public:
         // A reader that fell behind misses what the ring no longer holds.
         const uint64_t oldest = latest >= kRingSamples ? latest - kRingSamples + 1 : 0;
         reader->next = std::max(reader->next, oldest);
-        reported = 0;
-        auto* out = static_cast<unsigned char*>(destination);
-        while (reader->next <= latest && reported + kStreamSampleSize <= bytes) {
-            const TamberlaneRuntimeStreamSample sample = streamSample(reader->next++);
-            std::memcpy(out + reported, &sample, kStreamSampleSize);
-            reported += kStreamSampleSize;
+        StreamOutput out(destination, bytes);
+        while (reader->next <= latest && out.room()) {
+            out.put(streamSample(reader->next++));
         }
+        reported = out.written();
         result = kIoBufferSuccess;
         return true;
     }

@@ -13,7 +13,6 @@ namespace {
 
 const char kReplayName[] = "tamberlane_replay";
 const char kSerial[] = "LHR-REPLAY00";
-const char kStreamPath[] = "/devices/lighthouse/LHR-REPLAY00/imu";
 constexpr uint64_t kStreamHandle = 0x5352;
 
 const Sources& steamVrSources() {
@@ -75,7 +74,7 @@ public:
 
     int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
                        uint64_t& handle) override {
-        if (std::strcmp(path, kStreamPath) != 0) {
+        if (!isStreamPath(path, kSerial)) {
             return SourcesHeadset::openBuffer(path, mode, elementSize, handle);
         }
         if (mode != 1 || elementSize != kStreamSampleSize) {
@@ -92,19 +91,17 @@ public:
             return false;
         }
         const double elapsed_s = clock_.elapsed_s();
-        auto* out = static_cast<unsigned char*>(destination);
-        reported = 0;
-        while (next_ < rows_.size() && reported + kStreamSampleSize <= bytes &&
-               (stepwise_ || schedule_[next_] <= elapsed_s)) {
+        StreamOutput out(destination, bytes);
+        while (next_ < rows_.size() && out.room() && (stepwise_ || schedule_[next_] <= elapsed_s)) {
             const StreamRow& row = rows_[next_++];
             TamberlaneRuntimeStreamSample sample = {};
             sample.sample_time_s = row.timestamp_s;
             std::memcpy(sample.gyro, row.gyroscope, sizeof sample.gyro);
             std::memcpy(sample.accel, row.accelerometer, sizeof sample.accel);
             sample.off_scale = row.offScale;
-            std::memcpy(out + reported, &sample, kStreamSampleSize);
-            reported += kStreamSampleSize;
+            out.put(sample);
         }
+        reported = out.written();
         sayWhenEnded();
         result = kIoBufferSuccess;
         return true;
