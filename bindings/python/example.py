@@ -2,6 +2,8 @@
 
 import tamberlane
 
+# From a checkout, the module beside this file comes before an installed wheel.
+print(f"Module: tamberlane {tamberlane.__version__} from {tamberlane.__file__}")
 with tamberlane.Headset() as headset:
     print("Driver:", headset.driver_name)
     print("Tracking:", headset.tracking_state.name)

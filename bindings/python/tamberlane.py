@@ -17,6 +17,8 @@ import stat
 import sys
 from dataclasses import dataclass
 
+__version__ = "0.1.0"
+
 __all__ = ["Headset", "ImuSample", "StreamSample", "TrackingState", "TamberlaneError",
            "load_library"]
 
@@ -117,6 +119,57 @@ def _not_a_library_file(path):
     return ""
 
 
+# ELF's e_machine and PE's Machine of the processors a user may meet.
+_ELF_MACHINES = {3: "x86 (32-bit)", 40: "ARM (32-bit)", 62: "x86-64", 183: "AArch64 (ARM64)",
+                 243: "RISC-V"}
+_PE_MACHINES = {0x014C: "x86 (32-bit)", 0x01C4: "ARM (32-bit)", 0x8664: "x86-64",
+                0xAA64: "ARM64"}
+
+
+def _foreign_binary(path):
+    """Why `path` is a library this Python cannot load at all (another
+    processor or system), which the loader reports as a missing file or a
+    bad format; "" otherwise."""
+    try:
+        with open(path, "rb") as file:
+            header = file.read(4096)
+    except OSError:
+        return ""
+    windows = sys.platform == "win32"
+    if header[:4] == b"\x7fELF" and len(header) >= 20:
+        if windows:
+            return "it is a Linux library (ELF); on Windows load tamberlane.dll"
+        machine = int.from_bytes(header[18:20], "little")
+        system = "Linux"
+    elif header[:2] == b"MZ" and len(header) >= 0x40:
+        at = int.from_bytes(header[0x3C:0x40], "little")
+        if header[at:at + 4] != b"PE\0\0" or len(header) < at + 6:
+            return ""
+        if not windows:
+            return "it is a Windows DLL; on Linux load libtamberlane.so"
+        machine = int.from_bytes(header[at + 4:at + 6], "little")
+        machine = 62 if machine == 0x8664 else machine
+        system = "Windows"
+    else:
+        return ""
+    if machine == 62:
+        return ""
+    names = _ELF_MACHINES if system == "Linux" else _PE_MACHINES
+    name = names.get(machine, f"machine type {machine}")
+    return f"it is a {system} library for {name}, and this Python runs on x86-64"
+
+
+def _load_error(candidate, error):
+    foreign = _foreign_binary(candidate)
+    if foreign:
+        return f"{candidate}: {foreign}"
+    text = str(error)
+    if "libopenvr_api.so" in text and os.path.exists(candidate):
+        return (f"{candidate} needs libopenvr_api.so beside it, and none is there ({text}); put "
+                "libopenvr_api.so from the OpenVR SDK's bin/linux64 beside it")
+    return f"{candidate}: {text}"
+
+
 def load_library(path=None):
     """Loads the library and declares its exports.
 
@@ -146,7 +199,12 @@ def load_library(path=None):
         try:
             return _declare(ctypes.CDLL(candidate))
         except OSError as error:
-            errors.append(f"{candidate}: {error}")
+            errors.append(_load_error(candidate, error))
+            if looked and os.path.exists(candidate):
+                # The library is there: what stops it is the news, not
+                # where else one was looked for.
+                raise TamberlaneError("cannot load the Tamberlane library beside this module: "
+                                      + errors[-1]) from error
     if looked:
         raise TamberlaneError(
             f"cannot find the Tamberlane library {_library_name()}: looked in "

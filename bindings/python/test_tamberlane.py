@@ -12,6 +12,7 @@ import unittest
 import tamberlane
 
 RUNTIME = ctypes.CDLL(os.environ["TAMBERLANE_RUNTIME_MODULE"])
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support")
 
 
 class ImuAnswer(ctypes.Structure):
@@ -117,18 +118,45 @@ class Bindings(unittest.TestCase):
             with self.assertRaisesRegex(tamberlane.TamberlaneError, "not a regular file"):
                 tamberlane.load_library(pipe)
 
+    def test_a_library_for_another_processor_says_so(self):
+        with tempfile.TemporaryDirectory() as folder:
+            foreign = os.path.join(folder, "libtamberlane.so")
+            subprocess.run([sys.executable, os.path.join(SUPPORT, "foreign_library.py"),
+                            os.environ["TAMBERLANE_LIBRARY"], foreign], check=True)
+            with self.assertRaisesRegex(tamberlane.TamberlaneError,
+                                        "it is a Linux library for AArch64 \\(ARM64\\), and this "
+                                        "Python runs on x86-64"):
+                tamberlane.load_library(foreign)
+
+    def test_the_library_beside_the_module_without_openvr_api_says_what_is_missing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(tamberlane.__file__, folder)
+            shutil.copy(os.environ["TAMBERLANE_LIBRARY"], folder)
+            result = self.run_beside(folder, "import tamberlane; tamberlane.load_library()")
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("cannot load the Tamberlane library beside this module: ", result.stderr)
+            self.assertIn("libtamberlane.so needs libopenvr_api.so beside it", result.stderr)
+            self.assertNotIn("cannot find", result.stderr)
+
+    def test_the_version(self):
+        self.assertRegex(tamberlane.__version__, r"^\d+\.\d+\.\d+$")
+
     def test_a_missing_library_raises(self):
         with self.assertRaises(tamberlane.TamberlaneError):
             tamberlane.load_library(os.path.join(os.path.dirname(__file__), "no-such-library"))
 
+    @staticmethod
+    def run_beside(folder, code):
+        """Runs `code` in `folder`, with no library named and none on the search path."""
+        environment = {k: v for k, v in os.environ.items() if k != "TAMBERLANE_LIBRARY"}
+        environment["LD_LIBRARY_PATH"] = ""
+        return subprocess.run([sys.executable, "-c", code], cwd=folder, env=environment,
+                              capture_output=True, text=True, check=False)
+
     def test_no_library_anywhere_names_the_setting_and_the_folders(self):
         with tempfile.TemporaryDirectory() as folder:
             shutil.copy(tamberlane.__file__, folder)
-            environment = {k: v for k, v in os.environ.items() if k != "TAMBERLANE_LIBRARY"}
-            environment["LD_LIBRARY_PATH"] = ""
-            result = subprocess.run(
-                [sys.executable, "-c", "import tamberlane; tamberlane.load_library()"],
-                cwd=folder, env=environment, capture_output=True, text=True, check=False)
+            result = self.run_beside(folder, "import tamberlane; tamberlane.load_library()")
             self.assertNotEqual(result.returncode, 0)
             self.assertIn("cannot find the Tamberlane library libtamberlane.so: looked in "
                           + os.path.realpath(folder), result.stderr)
@@ -143,11 +171,8 @@ class Bindings(unittest.TestCase):
             os.symlink(library, os.path.join(folder, "libtamberlane.so"))
             os.symlink(os.path.join(os.path.dirname(library), "libopenvr_api.so"),
                        os.path.join(folder, "libopenvr_api.so"))
-            environment = {k: v for k, v in os.environ.items() if k != "TAMBERLANE_LIBRARY"}
-            environment["LD_LIBRARY_PATH"] = ""
-            result = subprocess.run(
-                [sys.executable, "-c", "import tamberlane; print(tamberlane.load_library()._name)"],
-                cwd=folder, env=environment, capture_output=True, text=True, check=False)
+            result = self.run_beside(folder,
+                                     "import tamberlane; print(tamberlane.load_library()._name)")
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(result.stdout.strip(), os.path.join(folder, "libtamberlane.so"))
 
@@ -156,6 +181,8 @@ class Bindings(unittest.TestCase):
         result = subprocess.run([sys.executable, example], capture_output=True, text=True,
                                 check=False)
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(f"Module: tamberlane {tamberlane.__version__} from "
+                      f"{os.path.abspath(tamberlane.__file__)}", result.stdout)
         self.assertIn("Driver: tamberlane_simulator", result.stdout)
         self.assertIn("Complete: True", result.stdout)
 

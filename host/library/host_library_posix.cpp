@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "binary_kind.h"
 #include "host_library.h"
 #include "load_error.h"
 
@@ -65,7 +66,9 @@ void* openLibrary(const std::string& path) {
     void* library = dlopen(named.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* error = dlerror();
-        saveLoadError(0, error != nullptr ? error : "unknown error");
+        const std::string foreign = foreignBinaryReason(named);
+        saveLoadError(0, !foreign.empty() ? foreign
+                                          : std::string(error != nullptr ? error : "unknown error"));
     }
     return library;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "binary_kind.h"
 #include "host_library.h"
 #include "load_error.h"
 
@@ -65,9 +66,16 @@ void* openLibrary(const std::string& path) {
                (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {
             text[--length] = '\0';
         }
-        saveLoadError(static_cast<long>(code),
-                      "(" + std::to_string(code) + ") " +
-                          (length > 0 ? std::string(text, length) : std::string("Windows error")));
+        std::string reason = length > 0 ? std::string(text, length) : "Windows error";
+        // The system's texts leave their inserts to the caller: the one
+        // insert of a load error is the file.
+        const std::size_t insert = reason.find("%1");
+        if (insert != std::string::npos) {
+            reason.replace(insert, 2, path);
+        }
+        const std::string foreign = foreignBinaryReason(withFolder(path));
+        saveLoadError(static_cast<long>(code), "(" + std::to_string(code) + ") " +
+                                                   (foreign.empty() ? reason : foreign));
     }
     return reinterpret_cast<void*>(library);
 }

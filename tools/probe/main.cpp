@@ -42,10 +42,11 @@ int main(int argc, char** argv) {
                   << " (tamberlane-probe --help lists the options)\n";
         return probe::kUsage;
     }
-    if (options.help) {
-        std::cout << probe::usage() << std::flush;
+    if (options.help || options.version) {
+        std::cout << (options.help ? probe::usage() : probe::versionLine()) << std::flush;
         if (!std::cout) {
-            std::cerr << "tamberlane-probe: the help could not be written to standard output\n";
+            std::cerr << "tamberlane-probe: the " << (options.help ? "help" : "version")
+                      << " could not be written to standard output\n";
             return probe::kOutputLost;
         }
         return probe::kSuccess;

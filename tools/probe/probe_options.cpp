@@ -184,6 +184,11 @@ bool setHelp(const std::string&, Options& options, std::string&) {
     return true;
 }
 
+bool setVersion(const std::string&, Options& options, std::string&) {
+    options.version = true;
+    return true;
+}
+
 // Every option once: what parsing takes and what --help says. An option
 // with no value name is a switch.
 struct OptionEntry {
@@ -230,6 +235,7 @@ const OptionEntry kOptions[] = {
      "Ctrl-C quits (runs until then unless --count is given;\n"
      "--format does not apply, --plot and --record do)",
      setLive},
+    {"--version", nullptr, nullptr, "show the probe's version", setVersion},
     {"--help", "-h", nullptr, "show this text", setHelp},
 };
 
@@ -265,6 +271,10 @@ std::string optionLines() {
 }
 
 }  // namespace
+
+const char* versionLine() {
+    return "tamberlane-probe " TAMBERLANE_VERSION "\n";
+}
 
 const char* usage() {
     static const std::string text =

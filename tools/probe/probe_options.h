@@ -23,12 +23,15 @@ struct Options {
     bool countGiven = false;
     bool live = false;
     bool help = false;
+    bool version = false;
 };
 
 // False with a message in `error` when the command line is not usable.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
 const char* usage();
+// "tamberlane-probe 0.1.0" and a newline.
+const char* versionLine();
 
 }  // namespace probe
 
