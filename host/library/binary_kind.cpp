@@ -25,28 +25,38 @@ std::uint32_t littleEndian(const std::vector<unsigned char>& bytes, std::size_t 
 // ELF's e_machine and PE's Machine, for the processors a user may meet.
 const char* elfMachineName(std::uint32_t machine) {
     switch (machine) {
-        case 3: return "x86 (32-bit)";
-        case 40: return "ARM (32-bit)";
-        case 62: return "x86-64";
-        case 183: return "AArch64 (ARM64)";
-        case 243: return "RISC-V";
-        default: return nullptr;
+        case 3:
+            return "x86 (32-bit)";
+        case 40:
+            return "ARM (32-bit)";
+        case 62:
+            return "x86-64";
+        case 183:
+            return "AArch64 (ARM64)";
+        case 243:
+            return "RISC-V";
+        default:
+            return nullptr;
     }
 }
 
 const char* peMachineName(std::uint32_t machine) {
     switch (machine) {
-        case 0x014C: return "x86 (32-bit)";
-        case 0x01C4: return "ARM (32-bit)";
-        case 0x8664: return "x86-64";
-        case 0xAA64: return "ARM64";
-        default: return nullptr;
+        case 0x014C:
+            return "x86 (32-bit)";
+        case 0x01C4:
+            return "ARM (32-bit)";
+        case 0x8664:
+            return "x86-64";
+        case 0xAA64:
+            return "ARM64";
+        default:
+            return nullptr;
     }
 }
 
 std::string forMachine(const char* system, const char* name, std::uint32_t machine) {
-    const std::string which =
-        name != nullptr ? name : "machine type " + std::to_string(machine);
+    const std::string which = name != nullptr ? name : "machine type " + std::to_string(machine);
     return std::string("it is a ") + system + " library for " + which +
            ", and this program runs on x86-64";
 }

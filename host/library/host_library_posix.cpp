@@ -67,8 +67,9 @@ void* openLibrary(const std::string& path) {
     if (library == nullptr) {
         const char* error = dlerror();
         const std::string foreign = foreignBinaryReason(named);
-        saveLoadError(0, !foreign.empty() ? foreign
-                                          : std::string(error != nullptr ? error : "unknown error"));
+        saveLoadError(0, !foreign.empty()
+                             ? foreign
+                             : std::string(error != nullptr ? error : "unknown error"));
     }
     return library;
 }

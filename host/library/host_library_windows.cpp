@@ -74,8 +74,8 @@ void* openLibrary(const std::string& path) {
             reason.replace(insert, 2, path);
         }
         const std::string foreign = foreignBinaryReason(withFolder(path));
-        saveLoadError(static_cast<long>(code), "(" + std::to_string(code) + ") " +
-                                                   (foreign.empty() ? reason : foreign));
+        saveLoadError(static_cast<long>(code),
+                      "(" + std::to_string(code) + ") " + (foreign.empty() ? reason : foreign));
     }
     return reinterpret_cast<void*>(library);
 }

@@ -8,10 +8,12 @@
 namespace testhost {
 namespace {
 
-// A bad value from the command line shows in one line: a newline or an
-// escape byte never reaches the terminal raw, and a long value is cut.
+// A bad value from the command line shows in one line: nothing a terminal
+// acts on reaches it raw (control bytes, C1 controls, bytes that are not
+// UTF-8), and a long value or path is cut.
 TEST(ProbeOptionErrors, ShowBadValuesSafelyInOneLine) {
     const std::string longFormat(100, 'x');
+    const std::string longPath = "/data/" + std::string(100000, 'd') + "/chart.png";
     const struct {
         std::vector<const char*> arguments;
         std::string expected;
@@ -20,6 +22,16 @@ TEST(ProbeOptionErrors, ShowBadValuesSafelyInOneLine) {
         {{"--format", longFormat.c_str()}, "got \"" + std::string(40, 'x') + "\"... (100 bytes)"},
         {{"--bo\x1b[31mgus"}, "unknown option \"--bo\\x1B[31mgus\""},
         {{"--plot", "chart\r.png"}, "got \"chart\\x0D.png\""},
+        {{"--plot",
+          "a\xC2\x9B"
+          "31m.png"},
+         "got \"a\\xC2\\x9B31m.png\""},
+        {{"--plot", "caf\xC3\xA9\xFF.png"}, "got \"caf\xC3\xA9\\xFF.png\""},
+        {{"--plot", "caf\xC3\xA9.png"}, "got caf\xC3\xA9.png"},
+        {{"--plot", "chart.png "}, "got \"chart.png \""},
+        {{"--plot", longPath.c_str()},
+         "got \"/data/" + std::string(66, 'd') + "..." + std::string(62, 'd') +
+             "/chart.png\" (100016 bytes)"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"tamberlane-probe"};
@@ -29,8 +41,12 @@ TEST(ProbeOptionErrors, ShowBadValuesSafelyInOneLine) {
         EXPECT_FALSE(
             probe::parseOptions(static_cast<int>(argv.size()), argv.data(), options, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-        for (unsigned char b : error) {
-            EXPECT_FALSE(b < 0x20 || b == 0x7F) << "a raw control byte in: " << error;
+        EXPECT_LT(error.size(), 300u);
+        for (std::size_t i = 0; i < error.size(); ++i) {
+            const auto b = static_cast<unsigned char>(error[i]);
+            const bool c1 = b == 0xC2 && i + 1 < error.size() &&
+                            static_cast<unsigned char>(error[i + 1]) < 0xA0;
+            EXPECT_FALSE(b < 0x20 || b == 0x7F || b == 0xFF || c1) << "a raw byte in: " << error;
         }
     }
 }

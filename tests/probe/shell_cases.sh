@@ -59,4 +59,15 @@ for option in --record --plot; do
     code=$?
     [ $code -eq 6 ] || fail "$option onto a named pipe nobody reads gave exit $code: $(cat ff.err)"
 done
-echo "closed streams, SIGHUP and named pipes: all checks passed"
+
+# The loader's own text repeats the path: what a terminal would act on in
+# it is escaped there too, and a huge path is cut.
+escape=$(printf '\033')
+"$probe" --library "$(printf '/x/\033[31m\302\233.so')" >/dev/null 2>esc.err
+grep -q "$escape" esc.err && fail "an escape byte reached standard error raw: $(od -c esc.err)"
+grep -q "$(printf '\302\233')" esc.err && fail "U+009B reached standard error raw: $(od -c esc.err)"
+[ "$(grep -o 'x1B\[31m\\xC2\\x9B' esc.err | wc -l)" -eq 2 ] ||
+    fail "the path and the loader's text were not both escaped: $(cat esc.err)"
+"$probe" --library "/$(head -c 20000 /dev/zero | tr '\0' d)/lib.so" >/dev/null 2>long.err
+[ "$(wc -c <long.err)" -lt 1000 ] || fail "a long path gave $(wc -c <long.err) bytes of error"
+echo "closed streams, SIGHUP, named pipes and shown paths: all checks passed"

@@ -106,7 +106,9 @@ TEST_F(Replay, OnlyARegularFileIsReadNeverAFolderAPipeOrADevice) {
     };
     std::vector<NotAFile> cases = {
         {tamberlane_host::executableFolder(), "it is a folder, not a file"}};
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    cases.push_back({"nul.csv", "it is a device (such as NUL or CON), not a file"});
+#else
     // A pipe with no writer would block the open for ever, and /dev/zero
     // would fill memory.
     const std::string fifo = file("no-writer.fifo");

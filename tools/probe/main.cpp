@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (library == nullptr) {
         const std::string reason = tamberlane_host::lastLoadError();
         std::cerr << "tamberlane-probe: cannot load the library " << probe::shownPath(path) << ": "
-                  << reason << "\n"
+                  << probe::shownMessage(reason) << "\n"
                   << probe::loadErrorHint(path, reason, tamberlane_host::lastLoadErrorCode());
         return probe::kLibraryNotLoadable;
     }

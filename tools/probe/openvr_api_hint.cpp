@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "host_library.h"
+#include "shown_text.h"
 
 namespace probe {
 namespace {
@@ -16,8 +17,8 @@ std::string folderOf(const std::string& libraryPath) {
 
 std::string whereToPut(const std::string& libraryPath) {
     return std::string("put ") + tamberlane_host::openVrApiFileName() + " from the OpenVR SDK's " +
-           tamberlane_host::openVrApiSdkFolder() + " in " + folderOf(libraryPath) + ", beside " +
-           fs::path(libraryPath).filename().string();
+           tamberlane_host::openVrApiSdkFolder() + " in " + shownPath(folderOf(libraryPath)) +
+           ", beside " + shownPath(fs::path(libraryPath).filename().string());
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ std::string openVrApiBesideLibrary(const std::string& libraryPath) {
     const fs::path besideLibrary =
         fs::path(folderOf(libraryPath)) / tamberlane_host::openVrApiFileName();
     if (fs::exists(besideLibrary, error)) {
-        return std::string("tamberlane-probe: ") + besideLibrary.string() +
+        return std::string("tamberlane-probe: ") + shownPath(besideLibrary.string()) +
                " is there, so the runtime reported 103 itself: a file it needs is missing\n";
     }
     return std::string("tamberlane-probe: no ") + tamberlane_host::openVrApiFileName() +
@@ -58,8 +59,8 @@ std::string simulatedRuntimeHint() {
     if (!fs::is_directory(folder, error)) {
         return "";
     }
-    return "tamberlane-probe: the simulated runtime of this build is in " + folder +
-           "; to use it, set VR_OVERRIDE=" + folder +
+    return "tamberlane-probe: the simulated runtime of this build is in " + shownPath(folder) +
+           "; to use it, set VR_OVERRIDE=" + shownPath(folder) +
            ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n";
 }
 

@@ -17,6 +17,7 @@
 #include "data_output.h"
 #include "descriptors.h"
 #include "output_target.h"
+#include "shown_text.h"
 
 namespace probe {
 namespace {
@@ -42,6 +43,12 @@ std::string openFailure(DWORD code) {
 std::string systemMessage(DWORD code) {
     return "(" + std::to_string(code) + ") " +
            std::error_code(static_cast<int>(code), std::system_category()).message();
+}
+
+// What the C runtime says of its own failure, as the recording's writer
+// says it ("No space left on device").
+std::string cRuntimeFailure() {
+    return std::strerror(errno != 0 ? errno : EIO);
 }
 
 bool sameFile(HANDLE a, HANDLE b) {
@@ -121,14 +128,15 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
         }
         s.temporary = temporaryNameFor(target);
         if (std::remove(s.temporary.c_str()) == 0) {
-            note = "removed " + s.temporary +
+            note = "removed " + shownPath(s.temporary) +
                    ", the temporary file of an earlier run to the same target that did not "
                    "finish";
         }
     }
+    errno = 0;
     s.file.open(s.temporary.empty() ? target : s.temporary, std::ios::binary | std::ios::trunc);
     if (!s.file) {
-        reason = "cannot be opened";
+        reason = cRuntimeFailure();
         s.temporary.clear();
         return false;
     }
@@ -143,7 +151,7 @@ bool OutputTarget::complete(std::string& reason) {
     State& s = *state_;
     s.file.close();
     if (!s.file) {
-        reason = "cannot be written";
+        reason = cRuntimeFailure();
         return false;
     }
     if (s.temporary.empty()) {

@@ -1,5 +1,9 @@
 // Regular files on Windows, which has no named pipes in the file system a
 // recording could be swapped for: the type is read, then the file opened.
+// A device's name with any extension ("nul.csv", "con.txt") names the
+// device in every folder; the file system calls it no device.
+#include <windows.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +12,20 @@
 #include "base/regular_file.h"
 
 namespace runtime {
+namespace {
+
+bool isDevice(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool device = GetFileType(file) != FILE_TYPE_DISK;
+    CloseHandle(file);
+    return device;
+}
+
+}  // namespace
 
 std::unique_ptr<std::istream> openRegularFile(const std::string& path, std::string& why) {
     namespace fs = std::filesystem;
@@ -23,6 +41,10 @@ std::unique_ptr<std::istream> openRegularFile(const std::string& path, std::stri
         default:
             why = "it is not a regular file";
             return nullptr;
+    }
+    if (isDevice(path)) {
+        why = "it is a device (such as NUL or CON), not a file";
+        return nullptr;
     }
     auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
     if (!*file) {
