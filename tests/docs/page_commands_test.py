@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Runs the commands the pages show, as pasted, from the top folder, and
+checks what a user would see: the recording command of the record-and-replay
+page writes its recording, and `scripts/demo --help` claims no plot.
+
+    page_commands_test.py ROOT
+"""
+import os
+import subprocess
+import sys
+
+
+def indented_command(page, start):
+    """The indented block on `page` whose first line starts with `start`,
+    its continuation lines joined."""
+    with open(page, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("    " + start):
+            command = []
+            for part in lines[i:]:
+                command.append(part.strip().rstrip("\\").strip())
+                if not part.endswith("\\"):
+                    return " ".join(command)
+    raise SystemExit(f"{page} shows no command starting with {start!r}")
+
+
+def run(root, command):
+    result = subprocess.run(["bash", "-c", command], cwd=root, capture_output=True, text=True,
+                            check=False)
+    if result.returncode != 0:
+        raise SystemExit(f"`{command}` failed ({result.returncode}):\n{result.stderr[-3000:]}")
+    return result
+
+
+def main():
+    root = os.path.abspath(sys.argv[1])
+    record = indented_command(os.path.join(root, "docs", "record-and-replay.md"),
+                              "scripts/demo --record")
+    recording = os.path.join(root, record.split("--record ")[1].split()[0])
+    if os.path.exists(recording):
+        raise SystemExit(f"{recording} is there already; the check would destroy it")
+    try:
+        run(root, record)
+        with open(recording, encoding="utf-8") as f:
+            rows = f.read().splitlines()
+        count = int(record.split("--count ")[1].split()[0])
+        if len(rows) != count + 1 or not rows[0].startswith("elapsed_s,"):
+            raise SystemExit(f"`{record}` wrote {len(rows)} lines, starting {rows[:1]}")
+    finally:
+        if os.path.exists(recording):
+            os.remove(recording)
+    helped = run(root, "scripts/demo --help")
+    if "Usage: tamberlane-probe" not in helped.stdout or "Plot of the samples" in helped.stderr:
+        raise SystemExit(f"scripts/demo --help printed:\n{helped.stdout}\n{helped.stderr}")
+    print(f"the pages' commands: `{record}` and `scripts/demo --help` do as the pages say")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,265 @@
+// C# bindings for the Tamberlane library, for Unity and .NET hosts.
+//
+// TamberlaneNative mirrors the exports one to one. Headset, ImuSample
+// and TrackingState are the idiomatic layer on top.
+//
+// Every bool result is a one-byte C bool: the default marshalling reads four
+// bytes and would turn a false result into true whenever the upper bytes of
+// the return register happen to be non-zero.
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace Tamberlane
+{
+    public static class TamberlaneNative
+    {
+        // "tamberlane" resolves to tamberlane.dll on Windows and to
+        // libtamberlane.so on Linux (Mono and .NET both add the prefix and
+        // suffix).
+        public const string Library = "tamberlane";
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool InitializePlugin();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern void ShutdownPlugin();
+
+        // The characters belong to the library: the result is an IntPtr so
+        // that the marshaller never frees them. Use DriverName() for a string.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern IntPtr GetDriverName();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetRawGyroscopeData(out float x, out float y, out float z);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetRawAccelerometerData(out float x, out float y, out float z);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsRawIMUDataAvailable();
+
+        // The library leaves the timestamp alone when none was delivered, so
+        // it is `ref`: the caller's value then survives.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetIMUSampleTimestamp(ref double timestampSeconds);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetCompleteIMUSampleData(ref double timestampSeconds,
+            out float gyroX, out float gyroY, out float gyroZ,
+            out float accelX, out float accelY, out float accelZ);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsHeadsetConnected();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsTrackingValid();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern int GetTrackingState();
+
+        // The measured IMU stream: three exports newer than the eleven above;
+        // a library built before them throws EntryPointNotFoundException.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool IsIMUStreamAvailable();
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetIMUStreamSamples([Out] StreamSample[] samples, uint capacity,
+            out uint count);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetIMUStreamCalibration([Out] double[] gyroBias,
+            [Out] double[] gyroScale, [Out] double[] accelBias, [Out] double[] accelScale);
+
+        // The tracking-system name as a managed string (UTF-8).
+        public static string DriverName()
+        {
+            IntPtr text = GetDriverName();
+            if (text == IntPtr.Zero)
+            {
+                return string.Empty;
+            }
+            int length = 0;
+            while (Marshal.ReadByte(text, length) != 0)
+            {
+                length++;
+            }
+            byte[] bytes = new byte[length];
+            Marshal.Copy(text, bytes, 0, length);
+            return Encoding.UTF8.GetString(bytes);
+        }
+    }
+
+    public enum TrackingState
+    {
+        NoSession = 0,
+        Disconnected = 1,
+        PoseInvalid = 2,
+        Tracked = 3,
+    }
+
+    // One IMU sample: gyroscope in rad/s, accelerometer in m/s^2.
+    public struct ImuSample
+    {
+        // Seconds, from the runtime; NaN when it delivered no timestamp.
+        public double TimestampSeconds;
+        public float GyroX, GyroY, GyroZ;
+        public float AccelX, AccelY, AccelZ;
+        // True when gyroscope, accelerometer and timestamp all came from the
+        // raw IMU interface.
+        public bool Complete;
+    }
+
+    // One sample of the headset's measured IMU stream, exactly as the runtime
+    // gave it (its time and units, the IMU's frame): 64 bytes, as the
+    // library's TamberlaneIMUStreamSample.
+    [StructLayout(LayoutKind.Explicit, Size = 64)]
+    public struct StreamSample
+    {
+        [FieldOffset(0)] public double TimestampSeconds;
+        [FieldOffset(8)] public double GyroX;
+        [FieldOffset(16)] public double GyroY;
+        [FieldOffset(24)] public double GyroZ;
+        [FieldOffset(32)] public double AccelX;
+        [FieldOffset(40)] public double AccelY;
+        [FieldOffset(48)] public double AccelZ;
+        [FieldOffset(56)] public uint OffScale;
+        [FieldOffset(60)] public uint Reserved;
+    }
+
+    // A share of the process's one runtime session. Every Headset opened
+    // adds one to a count and every one disposed takes one away: the first
+    // opens the session, the last closes it.
+    public sealed class Headset : IDisposable
+    {
+        private static readonly object sessionLock = new object();
+        private static int openHeadsets;
+        private bool open;
+
+        private Headset()
+        {
+            open = true;
+        }
+
+        // Opens the session, or shares the one already open; throws when
+        // the runtime cannot be reached. The library cannot tell the binding
+        // why: it writes the runtime's code to standard error.
+        public static Headset Open()
+        {
+            lock (sessionLock)
+            {
+                if (openHeadsets == 0 && !TamberlaneNative.InitializePlugin())
+                {
+                    throw new InvalidOperationException(
+                        "Tamberlane could not open an OpenVR session. The reason is the library's " +
+                        "line \"Failed to initialize OpenVR: <code>\" on standard error: in " +
+                        "Unity, in the Editor log or the Player log; in a .NET console program, " +
+                        "in the console (for the codes, see the probe's guide)");
+                }
+                openHeadsets++;
+                return new Headset();
+            }
+        }
+
+        public string DriverName
+        {
+            get { return TamberlaneNative.DriverName(); }
+        }
+
+        public TrackingState TrackingState
+        {
+            get { return (TrackingState)TamberlaneNative.GetTrackingState(); }
+        }
+
+        public bool IsConnected
+        {
+            get { return TamberlaneNative.IsHeadsetConnected(); }
+        }
+
+        public bool IsTrackingValid
+        {
+            get { return TamberlaneNative.IsTrackingValid(); }
+        }
+
+        public bool IsRawImuDataAvailable
+        {
+            get { return TamberlaneNative.IsRawIMUDataAvailable(); }
+        }
+
+        public ImuSample ReadSample()
+        {
+            ImuSample sample = new ImuSample();
+            sample.TimestampSeconds = double.NaN;
+            sample.Complete = TamberlaneNative.GetCompleteIMUSampleData(
+                ref sample.TimestampSeconds, out sample.GyroX, out sample.GyroY, out sample.GyroZ,
+                out sample.AccelX, out sample.AccelY, out sample.AccelZ);
+            return sample;
+        }
+
+        // Whether the runtime publishes the headset's measured IMU stream.
+        public bool IsStreamAvailable
+        {
+            get
+            {
+                try
+                {
+                    return TamberlaneNative.IsIMUStreamAvailable();
+                }
+                catch (EntryPointNotFoundException e)
+                {
+                    throw OlderLibrary(e);
+                }
+            }
+        }
+
+        // Fills `samples` with the stream's samples not read before, oldest
+        // first; returns how many (0 when nothing is new or there is none).
+        public int ReadStream(StreamSample[] samples)
+        {
+            uint count;
+            try
+            {
+                TamberlaneNative.GetIMUStreamSamples(samples, (uint)samples.Length, out count);
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
+            return (int)count;
+        }
+
+        static InvalidOperationException OlderLibrary(Exception e)
+        {
+            return new InvalidOperationException(
+                "this Tamberlane library is older than the measured IMU stream: it lacks the " +
+                "stream's exports; use a newer build", e);
+        }
+
+        public void Dispose()
+        {
+            lock (sessionLock)
+            {
+                if (!open)
+                {
+                    return;
+                }
+                open = false;
+                if (--openHeadsets == 0)
+                {
+                    TamberlaneNative.ShutdownPlugin();
+                }
+            }
+        }
+    }
+}
