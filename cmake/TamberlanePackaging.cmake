@@ -46,7 +46,7 @@ set(RELEASE_LIBRARY ${library_dir}/${TAMBERLANE_FILE})
 if(documents_dir STREQUAL ".")
     set(RELEASE_DOCS "")
     set(RELEASE_GUIDE docs/README.md)
-    set(RELEASE_GUIDE_PAGES docs/docs/)
+    set(RELEASE_GUIDE_PAGES docs/)
 else()
     set(RELEASE_DOCS ${documents_dir}/)
     set(RELEASE_GUIDE ${documents_dir}/README.md)
@@ -101,14 +101,10 @@ if(WIN32)
     install(FILES ${TAMBERLANE_EXPORT_DEF} ${TAMBERLANE_MSVC_IMPORT_LIBRARY}
             DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(FILES ${CMAKE_BINARY_DIR}/README-release.md DESTINATION . RENAME README.md)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION docs)
-    set(guide_dir docs)
 else()
     configure_file(${CMAKE_CURRENT_LIST_DIR}/tamberlane.pc.in ${CMAKE_BINARY_DIR}/tamberlane.pc
                    @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/tamberlane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${documents_dir})
-    set(guide_dir ${documents_dir})
     # A prefix such as /usr/local has no place for a front page; the
     # archive's top folder has.
     install(FILES ${CMAKE_BINARY_DIR}/README-release.md DESTINATION . RENAME README.md
@@ -116,17 +112,36 @@ else()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/OPENVR_API.txt
         DESTINATION ${documents_dir})
-# The guide's pages beside its front page, as in the repository, so that
-# its links hold.
-file(GLOB guide_pages ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.svg)
-install(FILES ${guide_pages} DESTINATION ${guide_dir}/docs)
+# The guide: its front page and its pages, with links that hold where
+# they are installed. The bindings and the header are the files they link
+# to; the rest of the repository is not installed, so links to it become
+# text.
+file(GLOB guide_pages RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/docs/*.md
+     ${PROJECT_SOURCE_DIR}/docs/*.svg)
+set(guide_map README.md=${RELEASE_GUIDE})
+foreach(page ${guide_pages})
+    get_filename_component(name ${page} NAME)
+    list(APPEND guide_map ${page}=${RELEASE_GUIDE_PAGES}${name})
+endforeach()
+set(guide_links LICENSE=${RELEASE_DOCS}LICENSE include=include)
+foreach(file bindings bindings/csharp bindings/csharp/Tamberlane.cs bindings/csharp/Example.cs
+             bindings/python bindings/python/tamberlane.py bindings/python/example.py)
+    list(APPEND guide_links ${file}=${RELEASE_DOCS}${file})
+endforeach()
+foreach(file include/tamberlane.h include/tamberlane_exports.h)
+    list(APPEND guide_links ${file}=${file})
+endforeach()
+install(CODE "set(SOURCE \"${PROJECT_SOURCE_DIR}\")
+set(PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+set(PAGES \"${guide_map}\")
+set(SHIPPED \"${guide_links}\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/TamberlaneShipGuide.cmake\")")
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/Tamberlane.cs
               ${PROJECT_SOURCE_DIR}/bindings/csharp/Example.cs
         DESTINATION ${documents_dir}/bindings/csharp)
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/python/tamberlane.py
               ${PROJECT_SOURCE_DIR}/bindings/python/example.py
         DESTINATION ${documents_dir}/bindings/python)
-
 # simulator/: a self-contained test set-up to try it all without a
 # headset, never to be shipped: the stand-in openvr_api (or the one the
 # build used) and the simulated runtime live only here. Only the archive

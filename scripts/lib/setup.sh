@@ -58,6 +58,12 @@ project_version() {
     sed -n 's/^project(Tamberlane VERSION \([0-9.]*\).*/\1/p' "$TAMBERLANE_ROOT/CMakeLists.txt"
 }
 
+# project_url: where the project is published, as the top CMakeLists.txt
+# declares it; the packages' documentation links start there.
+project_url() {
+    sed -n 's/.*HOMEPAGE_URL "\([^"]*\)".*/\1/p' "$TAMBERLANE_ROOT/CMakeLists.txt"
+}
+
 # ensure_python_venv: the wheel's suite installs it into a fresh venv. A
 # Debian system Python has venv and ensurepip only with python3-venv; any
 # other python3 first on the PATH brings its own.

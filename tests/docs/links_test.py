@@ -1,9 +1,11 @@
 """Checks the guide's links: every relative link of README.md, CONTRIBUTING.md
 and the pages in docs/ names a file of the repository, and every #anchor a
 heading of its page (GitHub's anchors: lowercase, spaces to hyphens,
-punctuation dropped).
+punctuation dropped). With --shipped, every page under an unpacked release
+archive or install, as it ships them.
 
     python3 links_test.py REPOSITORY
+    python3 links_test.py --shipped FOLDER
 """
 
 import os
@@ -24,9 +26,15 @@ def anchors_of(path):
     return found
 
 
+def shipped_pages(root):
+    return sorted(os.path.relpath(os.path.join(folder, name), root)
+                  for folder, _, names in os.walk(root) for name in names if name.endswith(".md"))
+
+
 def main():
-    root = sys.argv[1]
-    pages = ["README.md", "CONTRIBUTING.md"] + [
+    shipped = sys.argv[1] == "--shipped"
+    root = sys.argv[-1]
+    pages = shipped_pages(root) if shipped else ["README.md", "CONTRIBUTING.md"] + [
         os.path.join("docs", name) for name in sorted(os.listdir(os.path.join(root, "docs")))
         if name.endswith(".md")]
     problems = []

@@ -6,6 +6,7 @@
 # it stands, and the top folder's probe, with no runtime anywhere, says so.
 #   -DBUILD=dir -DCPACK=path -DWORK=dir -DVERSION=x.y.z [-DEMULATOR=wine]
 #   -DSDK_DIR=folder (empty: built without the SDK)
+#   [-DPYTHON=python3 -DLINKS_TEST=links_test.py]  checks the shipped pages' links
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CPACK} -B ${WORK} WORKING_DIRECTORY ${BUILD}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -33,7 +34,7 @@ else()
     set(sdk_openvr_api ${SDK_DIR}/bin/linux64/libopenvr_api.so)
     set(probe bin/tamberlane-probe)
     set(documents share/doc/Tamberlane/)
-    set(guide ${documents})
+    set(guide ${documents}docs/)
     set(entries bin/tamberlane-probe lib/libtamberlane.so lib/pkgconfig/tamberlane.pc
         ${documents}README.md simulator/run-simulated-probe.sh simulator/tamberlane-probe
         simulator/libtamberlane.so simulator/libopenvr_api.so
@@ -42,7 +43,7 @@ else()
     set(runtime_module vrclient.so)
 endif()
 list(APPEND entries include/tamberlane.h include/tamberlane_exports.h lib/cmake/Tamberlane/TamberlaneConfig.cmake
-     README.md ${guide}docs/probe.md ${guide}docs/hosts.md ${documents}LICENSE ${documents}OPENVR_API.txt ${documents}bindings/csharp/Tamberlane.cs
+     README.md ${guide}probe.md ${guide}hosts.md ${documents}LICENSE ${documents}OPENVR_API.txt ${documents}bindings/csharp/Tamberlane.cs
      ${documents}bindings/csharp/Example.cs ${documents}bindings/python/tamberlane.py
      ${documents}bindings/python/example.py simulator/README.txt)
 if(SDK_DIR)
@@ -80,6 +81,13 @@ set(unpacked ${WORK}/unpacked)
 file(MAKE_DIRECTORY ${unpacked})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${archive} WORKING_DIRECTORY ${unpacked})
 set(root ${unpacked}/${top})
+if(PYTHON)
+    execute_process(COMMAND ${PYTHON} ${LINKS_TEST} --shipped ${root} RESULT_VARIABLE code
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT code EQUAL 0)
+        message(FATAL_ERROR "the pages as ${archive} ships them have broken links:\n${out}${err}")
+    endif()
+endif()
 file(READ ${root}/${documents}OPENVR_API.txt note)
 if(SDK_DIR)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${root}/${shipped_openvr_api}
@@ -112,7 +120,7 @@ execute_process(COMMAND ${EMULATOR} ${probe} --count 1 WORKING_DIRECTORY ${root}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(SDK_DIR)
     set(expected_code 5)
-    set(expected "Failed to initialize OpenVR: 110\n.*runtime error 110 \\(VRInitError_Init_PathRegistryNotFound\\): no OpenVR runtime is installed")
+    set(expected "Failed to initialize OpenVR: 110\n.*runtime error 110 \\(VRInitError_Init_PathRegistryNotFound\\): no OpenVR runtime is installed.*\ntamberlane-probe: to try it without a headset, run [^\n]*simulator.run-simulated-probe[.a-z]*, which starts")
 elseif(EMULATOR)
     set(expected_code 5)
     set(expected "Failed to initialize OpenVR: 103\n.*no openvr_api.dll was found")

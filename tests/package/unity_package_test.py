@@ -1,18 +1,22 @@
-"""Checks the Unity package as Unity's Package Manager meets it.
+"""Checks the Unity packages as Unity's Package Manager meets them.
 
 The Unity Editor cannot run here, so this checks what can be: the tarball's
 layout (every file under package/), the manifest's fields, a .meta with a
 GUID for every file and folder outside the ~ folders (and none without its
-asset), GUIDs unique and the same in a second build, each importer, each
-native plug-in enabled for its own platform only, the binding as it is in
-bindings/csharp, and the C#: the runtime assembly compiled on its own with
-mcs, and the sample compiled against a minimal stand-in for the few
-UnityEngine names it uses, which catches typos and nothing more.
+asset), GUIDs unique across both packages and the same in a second build,
+each importer, each native plug-in enabled for its own platform only, the
+main package without any openvr_api (so that it coexists with the VR
+plug-ins that ship one) and with the changelog and notices Unity's layout
+expects, the openvr_api package with the official files and their
+licence, the binding as it is in bindings/csharp, and the C#: the runtime
+assembly compiled on its own with mcs, and the sample compiled against a
+minimal stand-in for the few UnityEngine names it uses, which catches
+typos and nothing more.
 
     python3 unity_package_test.py --maker make_unity_package.py --work DIR \\
-        --version X --binding Tamberlane.cs --license LICENSE --mcs mcs \\
+        --version X --binding Tamberlane.cs --license LICENSE --project-url URL --mcs mcs \\
         --stand-in UnityEngineStandIn.cs [maker's platform options...]
-    python3 unity_package_test.py --check TARBALL --version X --binding ... --mcs ...
+    python3 unity_package_test.py --check TARBALL... --version X --binding ... --mcs ...
 """
 
 import argparse
@@ -72,10 +76,14 @@ def enabled_platforms(meta):
     return found
 
 
-def check_package(files, version, binding, windows, linux, openvr_api):
+MAIN = "com.tamberlane.headset"
+OPENVR_API = "com.tamberlane.openvr-api"
+
+
+def check_manifest(files, version):
     manifest = json.loads(files["package.json"])
-    if not re.fullmatch(r"[a-z0-9-]+(\.[a-z0-9-]+){2,}", manifest.get("name", "")):
-        fail(f"package.json name {manifest.get('name')!r} is not reverse-domain")
+    if manifest.get("name") not in (MAIN, OPENVR_API):
+        fail(f"package.json name {manifest.get('name')!r} is none of {MAIN}, {OPENVR_API}")
     if manifest.get("version") != version:
         fail(f"package.json version {manifest.get('version')!r}, expected {version}")
     for field in ("displayName", "description", "license"):
@@ -83,14 +91,15 @@ def check_package(files, version, binding, windows, linux, openvr_api):
             fail(f"package.json lacks {field}")
     if not re.fullmatch(r"\d{4}\.\d+", manifest.get("unity", "")):
         fail(f"package.json unity {manifest.get('unity')!r} is not an editor version")
-    samples = manifest.get("samples", [])
-    if not samples:
-        fail("package.json names no samples")
-    for sample in samples:
-        if not sample.get("path", "").startswith("Samples~/") or not any(
-                path.startswith(sample["path"] + "/") for path in files):
-            fail(f"sample {sample} has no files")
+    urls = ("documentationUrl", "licensesUrl") + (("changelogUrl",) if manifest["name"] == MAIN
+                                                 else ())
+    for field in urls:
+        if not re.fullmatch(r"https://[^\s]+", manifest.get(field, "")):
+            fail(f"package.json {field} {manifest.get(field)!r} is not an https URL")
+    return manifest
 
+
+def check_metas(files):
     assets = assets_of(files)
     metas = {path[:-len(".meta")] for path in files if path.endswith(".meta")}
     if metas != assets:
@@ -113,13 +122,11 @@ def check_package(files, version, binding, windows, linux, openvr_api):
                     else "TextScriptImporter:")
         if importer not in meta or (is_folder and "folderAsset: yes" not in meta):
             fail(f"{asset}.meta lacks {importer}:\n{meta}")
+    return guids
 
+
+def check_natives(files, expected):
     natives = {path for path in files if path.endswith((".dll", ".so"))}
-    expected = set()
-    if windows:
-        expected |= {"tamberlane.dll"} | ({"openvr_api.dll"} if openvr_api else set())
-    if linux:
-        expected |= {"libtamberlane.so"} | ({"libopenvr_api.so"} if openvr_api else set())
     if {os.path.basename(path) for path in natives} != expected or any(
             os.path.dirname(path) != "Runtime/Plugins/x86_64" for path in natives):
         fail(f"the plug-ins are {sorted(natives)}, expected {sorted(expected)} in "
@@ -133,8 +140,38 @@ def check_package(files, version, binding, windows, linux, openvr_api):
                   "Win": (False, None), "OSXUniversal": (False, None)}
         if platforms != wanted:
             fail(f"{path}.meta enables {platforms}, expected {wanted}")
-    if openvr_api and "Runtime/Plugins/x86_64/OPENVR_API-LICENSE.txt" not in files:
-        fail("the package ships openvr_api without its licence")
+
+
+def check_package(files, version, binding, windows, linux, openvr_api_license=None):
+    """Checks one package, main or openvr_api, for the platforms given;
+    returns its name and {asset: GUID}."""
+    manifest = check_manifest(files, version)
+    guids = check_metas(files)
+    if manifest["name"] == OPENVR_API:
+        check_natives(files, ({"openvr_api.dll"} if windows else set()) |
+                      ({"libopenvr_api.so"} if linux else set()))
+        if openvr_api_license is not None and files.get("LICENSE.md") != openvr_api_license:
+            fail(f"{OPENVR_API}'s LICENSE.md is not the SDK's licence")
+        if any(path.endswith((".cs", ".asmdef")) for path in files):
+            fail(f"{OPENVR_API} holds code: {sorted(files)}")
+        return manifest["name"], guids
+
+    samples = manifest.get("samples", [])
+    if not samples:
+        fail("package.json names no samples")
+    for sample in samples:
+        if not sample.get("path", "").startswith("Samples~/") or not any(
+                path.startswith(sample["path"] + "/") for path in files):
+            fail(f"sample {sample} has no files")
+    for document in ("README.md", "CHANGELOG.md", "LICENSE.md", "Third Party Notices.md"):
+        if document not in files:
+            fail(f"{MAIN} lacks {document}")
+    if f"## [{version}]".encode() not in files["CHANGELOG.md"]:
+        fail(f"CHANGELOG.md has no entry for {version}")
+    # No openvr_api of any platform: the package must sit beside the OpenVR
+    # XR and SteamVR plug-ins, which ship their own.
+    check_natives(files, ({"tamberlane.dll"} if windows else set()) |
+                  ({"libtamberlane.so"} if linux else set()))
 
     asmdef = json.loads(files["Runtime/Tamberlane.Runtime.asmdef"])
     if asmdef.get("name") != "Tamberlane.Runtime" or asmdef.get("noEngineReferences") is not True:
@@ -142,7 +179,31 @@ def check_package(files, version, binding, windows, linux, openvr_api):
     with open(binding, "rb") as f:
         if files["Runtime/Tamberlane.cs"] != f.read():
             fail("Runtime/Tamberlane.cs is not bindings/csharp/Tamberlane.cs")
-    return guids
+    return manifest["name"], guids
+
+
+def check_packages(tarballs, arguments, windows, linux, with_openvr_api):
+    """Checks the packages written together; returns {name: {asset: GUID}}
+    and the main package's files."""
+    license_text = None
+    if arguments.openvr_api_license:
+        with open(arguments.openvr_api_license, "rb") as f:
+            license_text = f.read()
+    packages = {}
+    main_files = None
+    for tarball in tarballs:
+        files = read_package(tarball)
+        name, guids = check_package(files, arguments.version, arguments.binding, windows, linux,
+                                    license_text)
+        packages[name] = guids
+        main_files = files if name == MAIN else main_files
+    wanted = {MAIN, OPENVR_API} if with_openvr_api else {MAIN}
+    if set(packages) != wanted or len(tarballs) != len(wanted):
+        fail(f"the packages are {sorted(packages)} from {tarballs}, expected {sorted(wanted)}")
+    all_guids = [guid for guids in packages.values() for guid in guids.values()]
+    if len(set(all_guids)) != len(all_guids):
+        fail("the two packages share a GUID")
+    return packages, main_files
 
 
 def compile_csharp(files, work, mcs, stand_in):
@@ -166,12 +227,14 @@ def compile_csharp(files, work, mcs, stand_in):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--check", help="an existing tarball; otherwise it is built twice")
+    parser.add_argument("--check", nargs="+",
+                        help="the tarballs scripts/package wrote; otherwise they are built twice")
     parser.add_argument("--maker")
     parser.add_argument("--work", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--binding", required=True)
     parser.add_argument("--license")
+    parser.add_argument("--project-url")
     parser.add_argument("--mcs", required=True)
     parser.add_argument("--stand-in", required=True)
     platform_options = ("--windows-library", "--windows-openvr-api", "--linux-library",
@@ -181,14 +244,14 @@ def main():
     arguments = parser.parse_args()
 
     if arguments.check:
-        files = read_package(arguments.check)
-        natives = [os.path.basename(path) for path in files if path.endswith((".dll", ".so"))]
-        guids = check_package(files, arguments.version, arguments.binding,
-                              "tamberlane.dll" in natives, "libtamberlane.so" in natives,
-                              any("openvr_api" in name for name in natives))
+        natives = [os.path.basename(path) for tarball in arguments.check
+                   for path in read_package(tarball) if path.endswith((".dll", ".so"))]
+        guids, files = check_packages(arguments.check, arguments, "tamberlane.dll" in natives,
+                                      "libtamberlane.so" in natives,
+                                      any("openvr_api" in name for name in natives))
     else:
         maker_arguments = ["--version", arguments.version, "--binding", arguments.binding,
-                           "--license", arguments.license]
+                           "--license", arguments.license, "--project-url", arguments.project_url]
         for option in platform_options:
             value = getattr(arguments, option[2:].replace("-", "_"))
             if value:
@@ -197,17 +260,18 @@ def main():
         for attempt in ("first", "second"):
             out = os.path.join(arguments.work, attempt)
             shutil.rmtree(out, ignore_errors=True)
-            tarball = run([sys.executable, arguments.maker, *maker_arguments, "--out", out]).strip()
-            files = read_package(tarball)
-            builds.append(check_package(files, arguments.version, arguments.binding,
-                                        bool(arguments.windows_library),
-                                        bool(arguments.linux_library),
-                                        bool(arguments.openvr_api_license)))
+            tarballs = run([sys.executable, arguments.maker, *maker_arguments, "--out", out]).split()
+            guids, files = check_packages(tarballs, arguments, bool(arguments.windows_library),
+                                          bool(arguments.linux_library),
+                                          bool(arguments.openvr_api_license))
+            builds.append(guids)
         if builds[0] != builds[1]:
             fail("the GUIDs differ between two builds")
         guids = builds[0]
     compile_csharp(files, arguments.work, arguments.mcs, arguments.stand_in)
-    print(f"the Unity package passed: {len(guids)} assets with unique, stable GUIDs")
+    count = sum(len(assets) for assets in guids.values())
+    print(f"the Unity packages passed ({', '.join(sorted(guids))}): {count} assets with unique, "
+          "stable GUIDs")
 
 
 if __name__ == "__main__":

@@ -56,12 +56,25 @@ std::string loadErrorHint(const std::string& libraryPath, const std::string& loa
 std::string simulatedRuntimeHint() {
     const std::string folder = tamberlane_host::executableFolder() + "runtime";
     std::error_code error;
-    if (!fs::is_directory(folder, error)) {
+    if (fs::is_directory(folder, error)) {
+        return "tamberlane-probe: the simulated runtime of this build is in " + shownPath(folder) +
+               "; to use it, set VR_OVERRIDE=" + shownPath(folder) +
+               ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n";
+    }
+    // A release archive's probe is in bin/, beside the archive's test set-up.
+#if defined(_WIN32)
+    const char* script = "run-simulated-probe.cmd";
+#else
+    const char* script = "run-simulated-probe.sh";
+#endif
+    const fs::path simulator =
+        fs::path(tamberlane_host::executableFolder()).parent_path().parent_path() / "simulator";
+    if (!fs::exists(simulator / script, error)) {
         return "";
     }
-    return "tamberlane-probe: the simulated runtime of this build is in " + shownPath(folder) +
-           "; to use it, set VR_OVERRIDE=" + shownPath(folder) +
-           ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n";
+    return "tamberlane-probe: to try it without a headset, run " +
+           shownPath((simulator / script).lexically_normal().string()) +
+           ", which starts the probe against the archive's simulated headset\n";
 }
 
 }  // namespace probe
