@@ -25,3 +25,14 @@ function(tamberlane_self_contained target)
         target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
     endif()
 endfunction()
+
+# The library on Linux carries libstdc++ and libgcc too, so that it needs
+# only glibc (and libopenvr_api.so) and loads on any distribution with that
+# glibc, as a manylinux wheel must; a sanitizer build keeps the shared
+# runtime its instrumentation expects.
+function(tamberlane_portable_library target)
+    tamberlane_self_contained(${target})
+    if(NOT WIN32 AND NOT TAMBERLANE_SANITIZE)
+        target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
+endfunction()

@@ -2,26 +2,74 @@
 
 A wheel is a ZIP: the package, then NAME-VERSION.dist-info with METADATA,
 WHEEL and a RECORD of every file's hash. It is written with the standard
-library alone, so that it builds offline with any Python 3. The entries
-are sorted and dated 1980-01-01, so that the same inputs give the same
-bytes.
+library (and, for Linux, binutils' objdump), so that it builds offline
+with any Python 3. The entries are sorted and dated 1980-01-01, so that
+the same inputs give the same bytes. The description is the Python page,
+its relative links made text (they would not resolve on an index).
 
-    python3 make_wheel.py --version 0.1.0 --platform linux_x86_64 \\
+A Linux wheel is tagged manylinux_2_N_x86_64, N being the newest glibc
+symbol version the library and the bundled openvr_api need; it is refused
+when the library needs a shared library other than glibc's and
+libopenvr_api.so, or when no openvr_api is given, since the library cannot
+load without it.
+
+    python3 make_wheel.py --version 0.1.0 --platform linux|win_amd64 \\
         --binding bindings/python/tamberlane.py --library libtamberlane.so \\
         [--openvr-api libopenvr_api.so --openvr-api-license LICENSE] \\
-        --readme README.md --license LICENSE --out dist
+        --readme docs/python.md --license LICENSE --out dist
 """
 
 import argparse
 import base64
 import hashlib
 import os
+import re
+import subprocess
 import sys
 import zipfile
 
 NAME = "tamberlane"
 SUMMARY = "VR headset status and IMU samples from OpenVR, for Python (ctypes)"
-PLATFORMS = ("linux_x86_64", "win_amd64")
+PLATFORMS = ("linux", "win_amd64")
+# What a manylinux wheel's libraries may need besides what they bring.
+GLIBC_LIBRARIES = {"libc.so.6", "libm.so.6", "libdl.so.2", "librt.so.1", "libpthread.so.0",
+                   "ld-linux-x86-64.so.2"}
+
+
+class Refused(Exception):
+    """The wheel would not be one a user could install and load."""
+
+
+def objdump(option, path):
+    result = subprocess.run(["objdump", option, path], capture_output=True, text=True,
+                            check=False)
+    if result.returncode != 0:
+        raise Refused(f"objdump {option} {path} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def newest_glibc(path):
+    """The highest N of the GLIBC_2.N versions `path` needs."""
+    versions = [int(minor) for minor in re.findall(r"\(GLIBC_2\.(\d+)", objdump("-T", path))]
+    return max(versions, default=17)
+
+
+def linux_platform(library, openvr_api):
+    if not openvr_api:
+        raise Refused(f"{os.path.basename(library)} cannot load without libopenvr_api.so "
+                      "beside it, and no openvr_api was given: build against the OpenVR SDK "
+                      "(TAMBERLANE_OPENVR_SDK_DIR) for a Linux wheel")
+    needed = set(re.findall(r"NEEDED\s+(\S+)", objdump("-p", library)))
+    foreign = needed - GLIBC_LIBRARIES - {os.path.basename(openvr_api)}
+    if foreign:
+        raise Refused(f"{os.path.basename(library)} needs {', '.join(sorted(foreign))}, which a "
+                      "manylinux wheel may not rely on: link the C++ runtime statically")
+    return f"manylinux_2_{max(newest_glibc(library), newest_glibc(openvr_api))}_x86_64"
+
+
+def description(page):
+    """The page with its relative links made text: [label](path) -> label."""
+    return re.sub(r"(?<!!)\[([^\]]*)\]\((?![a-z]+:)[^)\n]*\)", r"\1", page)
 
 
 def record_line(path, data):
@@ -57,7 +105,9 @@ def read(path):
 
 
 def build(arguments):
-    tag = f"py3-none-{arguments.platform}"
+    platform = (linux_platform(arguments.library, arguments.openvr_api)
+                if arguments.platform == "linux" else arguments.platform)
+    tag = f"py3-none-{platform}"
     dist_info = f"{NAME}-{arguments.version}.dist-info"
     # (path in the wheel, bytes, executable)
     files = [(f"{NAME}/__init__.py", read(arguments.binding), False),
@@ -68,7 +118,7 @@ def build(arguments):
         files.append((f"{NAME}/OPENVR_API-LICENSE.txt", read(arguments.openvr_api_license), False))
     files.sort()
     with open(arguments.readme, encoding="utf-8") as f:
-        readme = f.read()
+        readme = description(f.read())
     files += [(f"{dist_info}/LICENSE", read(arguments.license), False),
               (f"{dist_info}/METADATA", metadata(arguments.version, readme).encode(), False),
               (f"{dist_info}/WHEEL", wheel_file(tag).encode(), False)]
@@ -106,8 +156,8 @@ def main():
         parser.error("--openvr-api and --openvr-api-license go together")
     try:
         print(build(arguments))
-    except OSError as error:
-        sys.exit(f"make_wheel.py: {error}")
+    except (OSError, Refused) as error:
+        sys.exit(f"make_wheel.py: no wheel written: {error}")
 
 
 if __name__ == "__main__":

@@ -178,6 +178,10 @@ class Bindings(unittest.TestCase):
 
     def test_the_readme_example_runs(self):
         example = os.path.join(os.path.dirname(os.path.abspath(tamberlane.__file__)), "example.py")
+        page = os.path.join(os.path.dirname(example), "..", "..", "docs", "python.md")
+        with open(example, encoding="utf-8") as shown, open(page, encoding="utf-8") as guide:
+            self.assertIn("```python\n" + shown.read() + "```", guide.read(),
+                          "docs/python.md does not show example.py as it is")
         result = subprocess.run([sys.executable, example], capture_output=True, text=True,
                                 check=False)
         self.assertEqual(result.returncode, 0, result.stderr)

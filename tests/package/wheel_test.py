@@ -1,45 +1,80 @@
-"""Checks the Python wheel as pip and a user meet it.
+"""Checks the Python wheel as PyPI, pip and a user meet it.
 
-Every wheel: its name's tags (a platform of its own, never "any" nor a
-manylinux claim: the library needs the system's libstdc++), a RECORD whose
-hashes and sizes match every file, the metadata, and exactly the package,
-the library and, built against the SDK, the official openvr_api with its
-licence. The Linux wheel is then installed with pip from no index into a
-fresh venv and runs the binding's example from another folder against the
-simulated runtime, with no setting but the runtime's three variables
-(a tree built without the SDK adds its stand-in openvr_api's folder to the
-loader's path, since the wheel ships none). No Windows Python runs here:
-the Windows wheel is checked by its tags and contents.
+Every wheel: its name's tags (a platform of its own, never "any"), a RECORD
+whose hashes and sizes match every file, the metadata (the Python page as
+its description), and exactly the package, the library and, built against
+the SDK, the official openvr_api with its licence. A Linux wheel's tag is
+manylinux_2_N_x86_64, N read here with objdump as the newest glibc symbol
+version its two libraries need, and the library needs no shared library
+but glibc's and openvr_api. It is then installed with pip from no index
+into a fresh venv and runs the binding's example from another folder
+against the simulated runtime, with no setting but the runtime's three
+variables. No Windows Python runs here: the Windows wheel is checked by its
+tags and contents.
 
-    python3 wheel_test.py WHEEL --platform linux_x86_64|win_amd64 [--sdk]
-        --example example.py --runtime DIR --work DIR [--stand-in DIR]
+    python3 wheel_test.py WHEEL|FOLDER --platform linux|win_amd64 [--sdk]
+        --example example.py --runtime DIR --work DIR
 """
 
 import argparse
 import base64
+import glob
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import zipfile
+
+GLIBC_LIBRARIES = {"libc.so.6", "libm.so.6", "libdl.so.2", "librt.so.1", "libpthread.so.0",
+                   "ld-linux-x86-64.so.2"}
 
 
 def fail(message):
     sys.exit(f"wheel_test.py: {message}")
 
 
+def objdump(option, path):
+    result = subprocess.run(["objdump", option, path], capture_output=True, text=True)
+    if result.returncode != 0:
+        fail(f"objdump {option} {path} failed:\n{result.stderr}")
+    return result.stdout
+
+
+def manylinux_tag(archive, library, openvr_api):
+    """The tag the wheel's two libraries call for, read from the files."""
+    with tempfile.TemporaryDirectory() as folder:
+        newest = 17
+        for name in (library, openvr_api):
+            path = archive.extract(f"tamberlane/{name}", folder)
+            versions = re.findall(r"\(GLIBC_2\.(\d+)", objdump("-T", path))
+            newest = max([newest] + [int(v) for v in versions])
+            if name == library:
+                needed = set(re.findall(r"NEEDED\s+(\S+)", objdump("-p", path)))
+                if needed - GLIBC_LIBRARIES - {openvr_api}:
+                    fail(f"{library} needs {sorted(needed - GLIBC_LIBRARIES - {openvr_api})}, "
+                         "which a manylinux wheel may not rely on")
+    return f"manylinux_2_{newest}_x86_64"
+
+
 def check_archive(path, platform, sdk):
     name = os.path.basename(path)
     parts = name[:-len(".whl")].split("-")
+    library, openvr_api = {
+        "linux": ("libtamberlane.so", "libopenvr_api.so"),
+        "win_amd64": ("tamberlane.dll", "openvr_api.dll"),
+    }[platform]
+    if platform == "linux":
+        if not sdk:
+            fail(f"{name}: a Linux wheel without openvr_api cannot load; none should be written")
+        with zipfile.ZipFile(path) as archive:
+            platform = manylinux_tag(archive, library, openvr_api)
     if len(parts) != 5 or parts[2:] != ["py3", "none", platform]:
         fail(f"{name}: tags are {parts[2:]}, not py3-none-{platform}")
     version = parts[1]
     dist_info = f"tamberlane-{version}.dist-info"
-    library, openvr_api = {
-        "linux_x86_64": ("libtamberlane.so", "libopenvr_api.so"),
-        "win_amd64": ("tamberlane.dll", "openvr_api.dll"),
-    }[platform]
     expected = {"tamberlane/__init__.py", f"tamberlane/{library}", f"{dist_info}/LICENSE",
                 f"{dist_info}/METADATA", f"{dist_info}/WHEEL", f"{dist_info}/RECORD"}
     if sdk:
@@ -64,9 +99,12 @@ def check_archive(path, platform, sdk):
         metadata = archive.read(f"{dist_info}/METADATA").decode()
         for field in ("Metadata-Version: 2.1", "Name: tamberlane", f"Version: {version}",
                       "Summary: ", "License: BSD-3-Clause", "Requires-Python: >=3.7",
-                      "Description-Content-Type: text/markdown", "\n\n# Tamberlane"):
+                      "Description-Content-Type: text/markdown", "\n\n# Python\n"):
             if field not in metadata:
                 fail(f"METADATA of {name} lacks {field!r}")
+        # Relative links would not resolve on an index.
+        if re.search(r"\]\((?![a-z]+:)", metadata):
+            fail(f"METADATA of {name} holds relative links:\n{metadata}")
 
 
 def run(command, **options):
@@ -93,8 +131,6 @@ def check_installed(path, arguments):
         folder = os.path.join(work, variable.lower())
         os.makedirs(folder)
         environment[variable] = folder
-    if arguments.stand_in:
-        environment["LD_LIBRARY_PATH"] = arguments.stand_in
     output = run([python, os.path.basename(arguments.example)], cwd=elsewhere, env=environment)
     if "Driver: tamberlane_simulator" not in output or "Complete: True" not in output:
         fail(f"the installed wheel's example printed:\n{output}")
@@ -118,12 +154,17 @@ def main():
     parser.add_argument("--example")
     parser.add_argument("--runtime")
     parser.add_argument("--work")
-    parser.add_argument("--stand-in")
     arguments = parser.parse_args()
-    check_archive(arguments.wheel, arguments.platform, arguments.sdk)
-    if arguments.platform == "linux_x86_64":
-        check_installed(arguments.wheel, arguments)
-    print(f"{os.path.basename(arguments.wheel)}: passed")
+    wheel = arguments.wheel
+    if os.path.isdir(wheel):
+        found = glob.glob(os.path.join(wheel, "*.whl"))
+        if len(found) != 1:
+            fail(f"{wheel} holds {found}, not one wheel")
+        wheel = found[0]
+    check_archive(wheel, arguments.platform, arguments.sdk)
+    if arguments.platform == "linux":
+        check_installed(wheel, arguments)
+    print(f"{os.path.basename(wheel)}: passed")
 
 
 if __name__ == "__main__":
