@@ -15,7 +15,7 @@
 #include "openvr_api_hint.h"
 #include "output_clash.h"
 #include "output_file.h"
-#include "plot_time.h"
+#include "plot_summary.h"
 #include "quality.h"
 #include "sample_writer.h"
 #include "state_watch.h"
@@ -176,8 +176,11 @@ int runProbe(const Options& options, const std::string& libraryPath,
         recorder->status(status);
     }
 
-    std::vector<Sample> recorded;
-    const bool plotting = plot.wanted();
+    // The chart keeps a bounded summary, so a run of hours stays small.
+    std::unique_ptr<PlotRecorder> plotted;
+    if (plot.wanted()) {
+        plotted = std::make_unique<PlotRecorder>();
+    }
     const Clock::time_point start = Clock::now();
     const std::chrono::duration<double> period(1.0 / options.rate_hz);
     Summary summary = {};
@@ -221,8 +224,8 @@ int runProbe(const Options& options, const std::string& libraryPath,
             }
             ++summary.samples;
             summary.complete += s.complete ? 1 : 0;
-            if (plotting) {
-                recorded.push_back(s);
+            if (plotted) {
+                plotted->add(s, meter.lastRepeated());
             }
         }
         watchState(lastElapsed);
@@ -257,10 +260,9 @@ int runProbe(const Options& options, const std::string& libraryPath,
         return kOutputLost;
     }
 
-    if (plotting) {
-        const char* timeLabel = putOnPlotClock(recorded);
-        plot.stream() << renderSvgPlot(recorded, "Tamberlane IMU samples: " + status.driver,
-                                       timeLabel);
+    if (plotted) {
+        plot.stream() << renderSvgPlot(*plotted, "Tamberlane IMU samples: " + status.driver,
+                                       summary.quality);
     }
     const bool plotWritten = plot.complete(err);
     const bool recordingWritten = recording.complete(err);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
-
-#include "quality.h"
+#include <tuple>
 
 namespace probe {
 namespace {
@@ -17,65 +15,18 @@ constexpr double kRight = 130;
 constexpr double kTop = 60;
 constexpr double kPanelHeight = 230;
 constexpr double kPanelGap = 70;
+constexpr double kGapFactor = 1.5;
+constexpr double kBandMinimum_px = 3;
 const char* const kAxisColours[3] = {"#d62728", "#2ca02c", "#1f77b4"};
 const char* const kAxisNames[3] = {"x", "y", "z"};
 const char* const kRepeatColour = "#f2b134";
-const char* const kGapColour = "#9ecae1";
-// Up to this many samples every one is drawn; past it each series keeps
-// the lowest and highest value of each pixel column, so that a long run
-// stays small and its spikes survive.
-constexpr std::size_t kThinningThreshold = 2000;
+const char* const kGapColour = "#6baed6";
+// A series equal to an earlier one is drawn dashed over it, so that both
+// colours show where the lines lie on each other.
+const char* const kOverlapDash = "5 5";
 
-std::string escapeXml(const std::string& text) {
-    std::string escaped;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                // Control characters are not allowed in XML 1.0.
-                escaped.push_back(c < 0x20 ? '?' : static_cast<char>(c));
-        }
-    }
-    return escaped;
-}
-
-std::string format(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", std::fabs(value) < 1e-12 ? 0.0 : value);
-    return text;
-}
-
-// A step of 1, 2 or 5 times a power of ten giving about `count` ticks.
-double niceStep(double span, int count) {
-    const double raw = span / count;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    const double scaled = raw / power;
-    return (scaled < 1.5 ? 1.0 : scaled < 3.5 ? 2.0 : scaled < 7.5 ? 5.0 : 10.0) * power;
-}
-
-struct Range {
-    double low;
-    double high;
-};
-
-Range padded(double low, double high) {
-    if (!(high > low)) {
-        const double half = std::max(1.0, std::fabs(low) * 0.1);
-        return {low - half, high + half};
-    }
-    const double pad = (high - low) * 0.08;
-    return {low - pad, high + pad};
+double plotWidth() {
+    return kWidth - kLeft - kRight;
 }
 
 class Panel {
@@ -87,6 +38,7 @@ public:
     double py(double y) const {
         return top_ + kPanelHeight - (y - y_.low) / (y_.high - y_.low) * kPanelHeight;
     }
+    double top() const { return top_; }
 
     void frame(const std::string& yLabel, bool timeLabels) const {
         svg_ << "<rect x=\"" << kLeft << "\" y=\"" << top_ << "\" width=\"" << plotWidth()
@@ -96,7 +48,7 @@ public:
             svg_ << "<line x1=\"" << kLeft << "\" x2=\"" << kLeft + plotWidth() << "\" y1=\""
                  << py(v) << "\" y2=\"" << py(v) << "\" stroke=\"#ddd\"/>\n"
                  << "<text x=\"" << kLeft - 8 << "\" y=\"" << py(v) + 4 << "\" text-anchor=\"end\">"
-                 << format(v) << "</text>\n";
+                 << svgNumber(v) << "</text>\n";
         }
         const double xStep = niceStep(x_.high - x_.low, 8);
         for (double v = std::ceil(x_.low / xStep) * xStep; v <= x_.high; v += xStep) {
@@ -104,129 +56,113 @@ public:
                  << "\" y2=\"" << top_ + kPanelHeight << "\" stroke=\"#eee\"/>\n";
             if (timeLabels) {
                 svg_ << "<text x=\"" << px(v) << "\" y=\"" << top_ + kPanelHeight + 18
-                     << "\" text-anchor=\"middle\">" << format(v) << "</text>\n";
+                     << "\" text-anchor=\"middle\">" << svgNumber(v) << "</text>\n";
             }
         }
         svg_ << "<text transform=\"translate(" << kLeft - 62 << "," << top_ + kPanelHeight / 2
              << ") rotate(-90)\" text-anchor=\"middle\">" << escapeXml(yLabel) << "</text>\n";
     }
 
-    void series(const std::vector<Sample>& samples, int axis, bool gyroscope,
-                const std::string& id) const {
+    // Every row while there are few; else each pixel column's lowest and
+    // highest value in the order they came, so that spikes survive.
+    void series(const PlotRecorder& plot, int series, const std::string& id, bool dashed) const {
+        const int axis = series % 3;
         svg_ << "<polyline class=\"series\" id=\"" << id << "\" fill=\"none\" stroke=\""
-             << kAxisColours[axis] << "\" stroke-width=\"1.5\" points=\"";
-        auto valueOf = [&](const Sample& s) {
-            return gyroscope ? s.gyroscope_rad_s[axis] : s.accelerometer_m_s2[axis];
-        };
+             << kAxisColours[axis] << "\" stroke-width=\"1.5\""
+             << (dashed ? std::string(" stroke-dasharray=\"") + kOverlapDash + "\"" : "")
+             << " points=\"";
         auto point = [&](double t, double v) {
-            svg_ << format(px(t)) << ',' << format(py(v)) << ' ';
+            if (std::isfinite(t) && std::isfinite(v)) {
+                svg_ << svgNumber(px(t)) << ',' << svgNumber(py(v)) << ' ';
+            }
         };
-        if (samples.size() <= kThinningThreshold) {
-            for (const Sample& s : samples) {
-                if (std::isfinite(valueOf(s)) && std::isfinite(s.elapsed_s)) {
-                    point(s.elapsed_s, valueOf(s));
-                }
+        if (plot.count() <= kEveryRowUpTo) {
+            for (const Sample& s : plot.everyRow()) {
+                point(plot.chartTime(s), seriesValue(s, series));
             }
         } else {
-            thinned(samples, valueOf, point);
+            forEachPixel(plot.timeline(), [&](const PlotColumn& c) {
+                const bool lowFirst = c.lowAt_s[series] <= c.highAt_s[series];
+                point(lowFirst ? c.lowAt_s[series] : c.highAt_s[series],
+                      lowFirst ? c.low[series] : c.high[series]);
+                if (c.lowAt_s[series] != c.highAt_s[series]) {
+                    point(lowFirst ? c.highAt_s[series] : c.lowAt_s[series],
+                          lowFirst ? c.high[series] : c.low[series]);
+                }
+            });
         }
         svg_ << "\"/>\n";
         // A line needs two points; a lone sample shows as a dot.
-        if (samples.size() == 1 && std::isfinite(valueOf(samples.front()))) {
-            svg_ << "<circle cx=\"" << format(px(samples.front().elapsed_s)) << "\" cy=\""
-                 << format(py(valueOf(samples.front()))) << "\" r=\"3\" fill=\""
-                 << kAxisColours[axis] << "\"/>\n";
+        if (plot.count() == 1) {
+            const Sample& s = plot.everyRow().front();
+            if (std::isfinite(seriesValue(s, series))) {
+                svg_ << "<circle cx=\"" << svgNumber(px(plot.chartTime(s))) << "\" cy=\""
+                     << svgNumber(py(seriesValue(s, series))) << "\" r=\"3\" fill=\""
+                     << kAxisColours[axis] << "\"/>\n";
+            }
         }
     }
 
-    // A light band over both panels from `from_s` to `to_s`.
-    void band(double from_s, double to_s, double top, double height, const char* colour) const {
-        const double left = px(from_s);
-        svg_ << "<rect class=\"mark\" x=\"" << format(left) << "\" y=\"" << top << "\" width=\""
-             << format(std::max(1.0, px(to_s) - left)) << "\" height=\"" << height << "\" fill=\""
-             << colour << "\" fill-opacity=\"0.35\"/>\n";
+    // The timeline's columns merged per pixel column, in time order.
+    template <typename Draw>
+    void forEachPixel(const ColumnTimeline& timeline, Draw draw) const {
+        PlotColumn pixel;
+        long pixelAt = -1;
+        for (const PlotColumn& c : timeline.columns()) {
+            if (c.count == 0) {
+                continue;
+            }
+            const auto here = static_cast<long>(std::floor(px(c.first_s)));
+            if (here != pixelAt && pixel.count > 0) {
+                draw(pixel);
+                pixel = PlotColumn{};
+            }
+            pixelAt = here;
+            pixel.merge(c);
+        }
+        if (pixel.count > 0) {
+            draw(pixel);
+        }
     }
 
-    void legend(const std::string& prefix) const {
+    void legend(const PlotRecorder& plot, int firstSeries, const std::string& prefix) const {
         for (int axis = 0; axis < 3; ++axis) {
             const double y = top_ + 20 + axis * 22;
             const double x = kLeft + plotWidth() + 18;
+            const int same = plot.sameAs(firstSeries + axis);
             svg_ << "<line x1=\"" << x << "\" x2=\"" << x + 26 << "\" y1=\"" << y << "\" y2=\"" << y
-                 << "\" stroke=\"" << kAxisColours[axis] << "\" stroke-width=\"3\"/>\n"
-                 << "<text x=\"" << x + 32 << "\" y=\"" << y + 4 << "\">" << prefix
-                 << kAxisNames[axis] << "</text>\n";
+                 << "\" stroke=\"" << kAxisColours[axis] << "\" stroke-width=\"3\""
+                 << (same >= 0 ? std::string(" stroke-dasharray=\"") + kOverlapDash + "\"" : "")
+                 << "/>\n<text x=\"" << x + 32 << "\" y=\"" << y + 4 << "\">" << prefix
+                 << kAxisNames[axis]
+                 << (same >= 0 ? std::string(" (= ") + kAxisNames[same % 3] + ")" : "")
+                 << "</text>\n";
         }
     }
-
-    static double plotWidth() { return kWidth - kLeft - kRight; }
 
 private:
-    // Per pixel column, the column's lowest and highest value in the order
-    // they came.
-    template <typename ValueOf, typename Point>
-    void thinned(const std::vector<Sample>& samples, ValueOf valueOf, Point point) const {
-        long column = -1;
-        const Sample* low = nullptr;
-        const Sample* high = nullptr;
-        auto flush = [&] {
-            if (low == nullptr) {
-                return;
-            }
-            const Sample* first = low->elapsed_s <= high->elapsed_s ? low : high;
-            const Sample* second = first == low ? high : low;
-            point(first->elapsed_s, valueOf(*first));
-            if (second != first) {
-                point(second->elapsed_s, valueOf(*second));
-            }
-        };
-        for (const Sample& s : samples) {
-            const double v = valueOf(s);
-            if (!std::isfinite(v) || !std::isfinite(s.elapsed_s)) {
-                continue;
-            }
-            const long here = static_cast<long>(std::floor(px(s.elapsed_s)));
-            if (here != column) {
-                flush();
-                column = here;
-                low = high = &s;
-            } else {
-                low = v < valueOf(*low) ? &s : low;
-                high = v > valueOf(*high) ? &s : high;
-            }
-        }
-        flush();
-    }
-
     std::ostringstream& svg_;
     double top_;
     Range x_;
     Range y_;
 };
 
-Range valueRange(const std::vector<Sample>& samples, bool gyroscope) {
-    double low = INFINITY;
-    double high = -INFINITY;
-    for (const Sample& s : samples) {
-        for (int axis = 0; axis < 3; ++axis) {
-            const double v = gyroscope ? s.gyroscope_rad_s[axis] : s.accelerometer_m_s2[axis];
-            if (std::isfinite(v)) {
-                low = std::min(low, v);
-                high = std::max(high, v);
-            }
-        }
-    }
-    return std::isfinite(low) ? padded(low, high) : Range{-1.0, 1.0};
-}
-
-// Marks over pixel ranges, neighbouring ones merged into one, so that a long
+// Marks over time ranges, neighbouring ones merged into one, so that a long
 // run with thousands of repeats still draws a few rectangles.
 class MarkRun {
 public:
-    MarkRun(const Panel& panel, double top, double height, const char* colour)
-        : panel_(panel), top_(top), height_(height), colour_(colour) {}
+    MarkRun(std::ostringstream& svg, const Panel& panel, double top, double height,
+            const char* colour, double minimum_px)
+        : svg_(svg),
+          panel_(panel),
+          top_(top),
+          height_(height),
+          colour_(colour),
+          minimum_px_(minimum_px) {}
     ~MarkRun() { flush(); }
 
     void add(double from_s, double to_s) {
+        ++count_;
         if (open_ && panel_.px(from_s) <= panel_.px(to_s_) + 1.0) {
             to_s_ = std::max(to_s_, to_s);
             return;
@@ -236,98 +172,121 @@ public:
         from_s_ = from_s;
         to_s_ = to_s;
     }
+    long count() const { return count_; }
 
 private:
     void flush() {
-        if (open_) {
-            panel_.band(from_s_, to_s_, top_, height_, colour_);
+        if (!open_) {
+            return;
         }
+        const double width = std::max(minimum_px_, panel_.px(to_s_) - panel_.px(from_s_));
+        const double left = (panel_.px(from_s_) + panel_.px(to_s_) - width) / 2;
+        svg_ << "<rect class=\"mark\" x=\"" << svgNumber(left) << "\" y=\"" << top_ << "\" width=\""
+             << svgNumber(width) << "\" height=\"" << height_ << "\" fill=\"" << colour_
+             << "\" fill-opacity=\"0.5\"/>\n";
         open_ = false;
     }
 
+    std::ostringstream& svg_;
     const Panel& panel_;
     double top_;
     double height_;
     const char* colour_;
+    double minimum_px_;
     bool open_ = false;
+    long count_ = 0;
     double from_s_ = 0.0;
     double to_s_ = 0.0;
 };
 
-// Where the stream was unhealthy: a light band over both panels where the
-// runtime's timestamps jump, and a strip along the top where samples
-// repeat the one before.
-void drawMarks(const std::vector<Sample>& samples, const Panel& panel) {
-    QualityMeter meter;
-    std::vector<bool> repeated;
-    repeated.reserve(samples.size());
-    for (const Sample& s : samples) {
-        meter.add(s);
-        // Without a timestamp a repeat may be a headset at rest: unmarked.
-        repeated.push_back(meter.lastRepeated() && !std::isnan(s.timestamp_s));
-    }
-    const std::vector<bool> gaps = meter.gapsAfter();
+struct MarkCounts {
+    long gaps;
+    long repeats;
+};
+
+// A band over both panels where the runtime's timestamps jump, and a strip
+// along the top where rows repeat the one before.
+MarkCounts drawMarks(std::ostringstream& svg, const PlotRecorder& plot, const Panel& panel,
+                     const Quality& quality) {
+    const double typicalStep_s =
+        std::isfinite(quality.runtimeRate_hz) ? 1.0 / quality.runtimeRate_hz : INFINITY;
+    MarkCounts counts = {};
     {
-        MarkRun bands(panel, kTop, 2 * kPanelHeight + kPanelGap, kGapColour);
-        for (std::size_t i = 1; i < samples.size(); ++i) {
-            if (gaps[i]) {
-                bands.add(samples[i - 1].elapsed_s, samples[i].elapsed_s);
+        MarkRun bands(svg, panel, kTop, 2 * kPanelHeight + kPanelGap, kGapColour, kBandMinimum_px);
+        for (const PlotColumn& c : plot.timeline().columns()) {
+            if (c.widestStep_s > kGapFactor * typicalStep_s) {
+                bands.add(c.widestFrom_s, c.widestTo_s);
             }
         }
+        counts.gaps = bands.count();
     }
     constexpr double kStrip = 6;
-    MarkRun strip(panel, kTop, kStrip, kRepeatColour);
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        if (repeated[i]) {
-            strip.add(samples[i - 1].elapsed_s, samples[i].elapsed_s);
+    MarkRun strip(svg, panel, kTop, kStrip, kRepeatColour, 1.0);
+    for (const PlotColumn& c : plot.timeline().columns()) {
+        if (c.repeated) {
+            strip.add(c.first_s, c.last_s);
         }
+    }
+    counts.repeats = strip.count();
+    return counts;
+}
+
+void markLegend(std::ostringstream& svg, const MarkCounts& counts) {
+    const double x = kLeft + plotWidth() + 18;
+    double y = kTop + kPanelHeight + kPanelGap / 2 - 14;
+    for (const auto& [count, colour, name] :
+         {std::make_tuple(counts.repeats, kRepeatColour, "repeat"),
+          std::make_tuple(counts.gaps, kGapColour, "gap")}) {
+        if (count == 0) {
+            continue;
+        }
+        svg << "<rect x=\"" << x << "\" y=\"" << y - 8 << "\" width=\"26\" height=\"10\" fill=\""
+            << colour << "\" fill-opacity=\"0.5\"/>\n"
+            << "<text x=\"" << x + 32 << "\" y=\"" << y + 1 << "\">" << name << "</text>\n";
+        y += 18;
     }
 }
 
-void markLegend(std::ostringstream& svg) {
-    const double x = kLeft + Panel::plotWidth() + 18;
-    const double y = kTop + kPanelHeight + kPanelGap / 2 - 14;
-    svg << "<rect x=\"" << x << "\" y=\"" << y - 8 << "\" width=\"26\" height=\"10\" fill=\""
-        << kRepeatColour << "\" fill-opacity=\"0.35\"/>\n"
-        << "<text x=\"" << x + 32 << "\" y=\"" << y + 1 << "\">repeat</text>\n"
-        << "<rect x=\"" << x << "\" y=\"" << y + 10 << "\" width=\"26\" height=\"10\" fill=\""
-        << kGapColour << "\" fill-opacity=\"0.35\"/>\n"
-        << "<text x=\"" << x + 32 << "\" y=\"" << y + 19 << "\">gap</text>\n";
+// The pose fallback's accelerometer is a constant, not a measurement: said
+// inside its panel and under its legend.
+void nominalGravityNote(std::ostringstream& svg, const Panel& accelerometer) {
+    svg << "<text class=\"nominal\" x=\"" << kLeft + 10 << "\" y=\"" << accelerometer.top() + 18
+        << "\" fill=\"#555\" font-style=\"italic\">nominal gravity (0, -9.81, 0) of the pose "
+           "fallback: not measured</text>\n"
+        << "<text x=\"" << kLeft + plotWidth() + 18 << "\" y=\"" << accelerometer.top() + 94
+        << "\" fill=\"#555\" font-style=\"italic\">not measured</text>\n";
 }
 
 }  // namespace
 
-std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string& title,
-                          const std::string& timeLabel) {
+std::string renderSvgPlot(const PlotRecorder& plot, const std::string& title,
+                          const Quality& quality) {
     // The clock starts at the first sample, so the axis starts at 0 there;
     // one sample (or none) still gets a second of axis to sit on.
-    const double last = samples.empty() ? 0.0 : samples.back().elapsed_s;
-    const Range time = {0.0, samples.size() > 1 && last > 0.0 ? last : 1.0};
+    const double last = plot.last_s();
+    const Range time = {0.0, plot.count() > 1 && last > 0.0 ? last : 1.0};
 
     std::ostringstream svg;
-    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\""
-        << kHeight << "\" viewBox=\"0 0 " << kWidth << ' ' << kHeight
-        << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"" << kWidth / 2 << "\" y=\"30\" text-anchor=\"middle\" font-size=\"16\">"
-        << escapeXml(title) << "</text>\n";
-
-    const Panel gyroscope(svg, kTop, time, valueRange(samples, true));
+    svg << svgHead(kWidth, kHeight, title);
+    const Panel gyroscope(svg, kTop, time, plot.valueRange(true));
     gyroscope.frame("gyroscope (rad/s)", false);
-    const Panel accelerometer(svg, kTop + kPanelHeight + kPanelGap, time,
-                              valueRange(samples, false));
+    const Panel accelerometer(svg, kTop + kPanelHeight + kPanelGap, time, plot.valueRange(false));
     accelerometer.frame("accelerometer (m/s\xC2\xB2)", true);
-    drawMarks(samples, gyroscope);
+    const MarkCounts marks = drawMarks(svg, plot, gyroscope, quality);
     for (int axis = 0; axis < 3; ++axis) {
-        gyroscope.series(samples, axis, true, std::string("gyro_") + kAxisNames[axis]);
-        accelerometer.series(samples, axis, false, std::string("accel_") + kAxisNames[axis]);
+        gyroscope.series(plot, axis, std::string("gyro_") + kAxisNames[axis],
+                         plot.sameAs(axis) >= 0);
+        accelerometer.series(plot, 3 + axis, std::string("accel_") + kAxisNames[axis],
+                             plot.sameAs(3 + axis) >= 0);
     }
-    gyroscope.legend("gyro ");
-    accelerometer.legend("accel ");
-    markLegend(svg);
-    svg << "<text x=\"" << kLeft + (kWidth - kLeft - kRight) / 2 << "\" y=\"" << kHeight - 12
-        << "\" text-anchor=\"middle\">" << escapeXml(timeLabel) << "</text>\n"
+    gyroscope.legend(plot, 0, "gyro ");
+    accelerometer.legend(plot, 3, "accel ");
+    markLegend(svg, marks);
+    if (quality.nominalAccelerometer) {
+        nominalGravityNote(svg, accelerometer);
+    }
+    svg << "<text x=\"" << kLeft + plotWidth() / 2 << "\" y=\"" << kHeight - 12
+        << "\" text-anchor=\"middle\">" << escapeXml(plot.timeLabel()) << "</text>\n"
         << "</svg>\n";
     return svg.str();
 }

@@ -1,18 +1,20 @@
 // A self-contained SVG chart of the six IMU axes over time: gyroscope and
-// accelerometer in two panels sharing the time axis.
+// accelerometer in two panels sharing the time axis, with where the stream
+// was unhealthy marked, drawn from a run's PlotRecorder.
 #ifndef TAMBERLANE_PROBE_SVG_PLOT_H
 #define TAMBERLANE_PROBE_SVG_PLOT_H
 
 #include <string>
-#include <vector>
 
+#include "plot_summary.h"
 #include "sample.h"
 
 namespace probe {
 
-// `samples` on one clock from 0 (elapsed_s), which `timeLabel` names.
-std::string renderSvgPlot(const std::vector<Sample>& samples, const std::string& title,
-                          const std::string& timeLabel);
+// `quality` is the run's: its typical step tells gaps, and a nominal
+// accelerometer is labelled as not measured.
+std::string renderSvgPlot(const PlotRecorder& plot, const std::string& title,
+                          const Quality& quality);
 
 }  // namespace probe
 
