@@ -103,15 +103,8 @@ MotionState motionAt(double t) {
     return state;
 }
 
-float sensorNoise(uint64_t index, int axis) {
-    // SplitMix64: a fixed hash, so the same sample always carries the same
-    // noise; gyroscope axes get about 2 mrad/s, accelerometer about 0.02 m/s^2.
-    uint64_t z = index * 6 + static_cast<uint64_t>(axis) + 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    const double unit = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-    return static_cast<float>(unit * (axis < 3 ? 0.004 : 0.04));
+MotionState restingMotion() {
+    return motionAt(kMove_s + (kCycle_s - kMove_s) / 2.0);
 }
 
 }  // namespace runtime

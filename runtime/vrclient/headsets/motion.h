@@ -24,8 +24,8 @@ struct MotionState {
 // vector a pose-based fallback reports.
 MotionState motionAt(double t_s);
 
-// Small, repeatable sensor noise for sample `index` and `axis` (0 to 5).
-float sensorNoise(uint64_t index, int axis);
+// The headset at rest, level: what the motion holds between its moves.
+MotionState restingMotion();
 
 }  // namespace runtime
 

@@ -8,6 +8,7 @@
 #include "base/message_text.h"
 #include "headsets/clock.h"
 #include "headsets/sources_headset.h"
+#include "headsets/step_advance.h"
 
 namespace runtime {
 namespace {
@@ -16,31 +17,6 @@ const char kReplayName[] = "tamberlane_replay";
 // A session clock beyond some 300 years is held there: even the shortest
 // recording a replay takes (1 ns) then loops fewer times than 64 bits count.
 constexpr double kLatest_s = 1e10;
-
-// What a step replay moves on after: the request that reads the last part
-// of a sample in the chain the library walks for these sources (its IMU
-// exports). The library reads the raw IMU interface when it is served:
-// gyroscope, accelerometer, then the timestamp. Without it, it reads the
-// raw-universe pose: a connected headset's angular velocity is the
-// gyroscope, and a valid pose gives the nominal gravity for the
-// accelerometer; what the pose cannot give comes from the IO buffers. A
-// disconnected headset gives it nothing to read.
-enum class Advance { kRawTimestamp, kAccelerometerBuffer, kRawUniversePose, kNever };
-
-Advance advanceFor(const Sources& sources) {
-    if (!sources.connected) {
-        return Advance::kNever;
-    }
-    if (sources.rawImu) {
-        return Advance::kRawTimestamp;
-    }
-    // Without a valid raw-universe pose the accelerometer comes from its
-    // IO buffer; with one, the pose is all the library reads.
-    if (!sources.rawUniversePoses || !sources.poseValid) {
-        return Advance::kAccelerometerBuffer;
-    }
-    return Advance::kRawUniversePose;
-}
 
 // The row a request is served from, and the loop it is in.
 struct Playing {

@@ -1,5 +1,7 @@
 #include "headsets/settings.h"
 
+#include <charconv>
+#include <cmath>
 #include <iterator>
 
 #include "base/message_text.h"
@@ -16,6 +18,28 @@ bool isZeroOrOne(const std::string& value) {
 
 bool isSign(const std::string& value) {
     return value == "1" || value == "-1";
+}
+
+// A plain decimal (digits, a point, an exponent), read the same in every
+// locale, finite and not negative.
+bool readDecimal(const std::string& value, double& number) {
+    const char* end = value.data() + value.size();
+    const std::from_chars_result parsed = std::from_chars(value.data(), end, number);
+    return parsed.ec == std::errc() && parsed.ptr == end && std::isfinite(number) && number >= 0.0;
+}
+
+bool isDensity(const std::string& value) {
+    double number = 0.0;
+    return readDecimal(value, number) && number <= 1.0;
+}
+
+bool isStepRate(const std::string& value) {
+    double number = 0.0;
+    return readDecimal(value, number) && number <= 1e6;
+}
+
+bool isMotion(const std::string& value) {
+    return value == "cycle" || value == "still";
 }
 
 bool isAxisMapping(const std::string& value) {
@@ -42,6 +66,29 @@ const SettingEntry kSettings[] = {
      "1 makes the runtime write its reason to standard error and abort the host when a session "
      "opens, as OpenComposite does for an interface it does not know",
      false},
+    {Setting::kSimulatedMotion, "TAMBERLANE_SIMULATED_MOTION", "cycle", isMotion,
+     "must be cycle or still",
+     "cycle turns and nods the simulated headset for 4 s, then rests it for 2 s; still rests it, "
+     "level, throughout (for noise analysis)",
+     false},
+    {Setting::kSimulatedStep, "TAMBERLANE_SIMULATED_STEP_HZ", "0", isStepRate,
+     "must be a decimal from 0 to 1000000",
+     "0 runs the simulated headset on the real clock; a rate moves its clock by one step of 1/rate "
+     "at each sample the library reads, and has its measured stream hand every read the samples "
+     "that fit, so that a run takes no longer than its reading",
+     false},
+    {Setting::kGyroscopeNoiseDensity, "TAMBERLANE_SIMULATED_GYROSCOPE_NOISE_DENSITY", "0.00012",
+     isDensity, "must be a decimal from 0 to 1",
+     "the simulated gyroscope's white noise, rad/s/sqrt(Hz)", false},
+    {Setting::kGyroscopeRandomWalk, "TAMBERLANE_SIMULATED_GYROSCOPE_RANDOM_WALK", "0.00002",
+     isDensity, "must be a decimal from 0 to 1",
+     "the rate at which the simulated gyroscope's bias walks, rad/s^2/sqrt(Hz)", false},
+    {Setting::kAccelerometerNoiseDensity, "TAMBERLANE_SIMULATED_ACCELEROMETER_NOISE_DENSITY",
+     "0.0008", isDensity, "must be a decimal from 0 to 1",
+     "the simulated accelerometer's white noise, m/s^2/sqrt(Hz)", false},
+    {Setting::kAccelerometerRandomWalk, "TAMBERLANE_SIMULATED_ACCELEROMETER_RANDOM_WALK", "0.0003",
+     isDensity, "must be a decimal from 0 to 1",
+     "the rate at which the simulated accelerometer's bias walks, m/s^3/sqrt(Hz)", false},
 };
 
 }  // namespace
@@ -82,6 +129,11 @@ bool checkedSettingValue(Setting setting, std::string& value, std::string& refus
     refusal = std::string(entry.name) + "=" + quoted(value) + " " +
               (entry.expected != nullptr ? entry.expected : "is not taken");
     return false;
+}
+
+bool checkedSettingNumber(Setting setting, double& value, std::string& refusal) {
+    std::string text;
+    return checkedSettingValue(setting, text, refusal) && readDecimal(text, value);
 }
 
 }  // namespace runtime

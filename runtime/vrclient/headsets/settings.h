@@ -16,6 +16,12 @@ enum class Setting {
     kReplayAccelerometerSign,
     kRuntimeChatter,
     kRuntimeAbortAtOpen,
+    kSimulatedMotion,
+    kSimulatedStep,
+    kGyroscopeNoiseDensity,
+    kGyroscopeRandomWalk,
+    kAccelerometerNoiseDensity,
+    kAccelerometerRandomWalk,
 };
 
 struct SettingEntry {
@@ -45,6 +51,9 @@ std::string settingValue(Setting setting);
 
 // The same, checked: false with `refusal` saying what is wrong with it.
 bool checkedSettingValue(Setting setting, std::string& value, std::string& refusal);
+
+// A decimal setting, checked, as a number.
+bool checkedSettingNumber(Setting setting, double& value, std::string& refusal);
 
 }  // namespace runtime
 

@@ -1,13 +1,17 @@
-// The simulated headset: a smooth synthetic motion with a little noise, at
-// 1000 Hz, offering the sources its variant names.
+// The simulated headset: a smooth synthetic motion (or rest) with an IMU's
+// noise, at 1000 Hz, offering the sources its variant names; on the real
+// clock, or stepped by what the library reads.
 #include "headsets/simulated.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "headsets/clock.h"
+#include "headsets/imu_noise.h"
 #include "headsets/motion.h"
+#include "headsets/settings.h"
 #include "headsets/sources_headset.h"
+#include "headsets/step_advance.h"
 
 namespace runtime {
 namespace {
@@ -38,12 +42,26 @@ class SimulatedHeadset : public SourcesHeadset {
 public:
     explicit SimulatedHeadset(const Sources& sources) : SourcesHeadset(sources) {}
 
-    // Every session starts its clock, so its samples' timestamps start at 0.
+    // Every session starts its clock, so its samples' timestamps start at 0,
+    // and reads its settings, checked when the session opened.
     int32_t open() override {
         clock_.restart();
+        steps_ = 0;
+        steppedTo_ = 0;
         for (StreamReader& reader : readers_) {
             reader = StreamReader{};
         }
+        std::string refusal;
+        ImuNoise noise = {};
+        checkedSettingNumber(Setting::kSimulatedStep, stepRate_hz_, refusal);
+        checkedSettingNumber(Setting::kGyroscopeNoiseDensity, noise.gyroscopeDensity, refusal);
+        checkedSettingNumber(Setting::kGyroscopeRandomWalk, noise.gyroscopeRandomWalk, refusal);
+        checkedSettingNumber(Setting::kAccelerometerNoiseDensity, noise.accelerometerDensity,
+                             refusal);
+        checkedSettingNumber(Setting::kAccelerometerRandomWalk, noise.accelerometerRandomWalk,
+                             refusal);
+        still_ = settingValue(Setting::kSimulatedMotion) == "still";
+        noise_ = ImuNoiseModel(noise, kImuRate_hz);
         return kInitNone;
     }
 
@@ -54,7 +72,7 @@ public:
             return true;
         }
         // Seated, standing and raw universes share one origin here.
-        const MotionState state = motionAt(sampleTime(currentSample()));
+        const MotionState state = motionOf(currentSample());
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
                 pose.deviceToAbsolute[r][c] = static_cast<float>(state.rotation[r][c]);
@@ -66,6 +84,9 @@ public:
         pose.trackingResult = sources().poseValid ? kTrackingRunningOk : kTrackingUninitialized;
         pose.poseIsValid = sources().poseValid;
         pose.deviceIsConnected = sources().connected;
+        if (origin == kRawUniverse) {
+            moveOnAfter(Advance::kRawUniversePose);
+        }
         return true;
     }
 
@@ -120,16 +141,24 @@ public:
         if (reader == nullptr) {
             return false;
         }
-        const uint64_t latest = currentSample();
+        StreamOutput out(destination, bytes);
+        // Stepped, every read gets what fits (a ring's worth at most), and
+        // the clock follows it.
+        const uint64_t fits = std::min<uint64_t>(bytes / kStreamSampleSize, kRingSamples);
+        const uint64_t latest = stepped() && fits > 0
+                                    ? std::max(reader->next + fits - 1, currentSample())
+                                    : currentSample();
         // A reader that fell behind misses what the ring no longer holds.
         const uint64_t oldest = latest >= kRingSamples ? latest - kRingSamples + 1 : 0;
         reader->next = std::max(reader->next, oldest);
-        StreamOutput out(destination, bytes);
         while (reader->next <= latest && out.room()) {
             out.put(streamSample(reader->next++));
         }
         reported = out.written();
         result = kIoBufferSuccess;
+        if (stepped()) {
+            steppedTo_ = std::max(steppedTo_, reader->next);
+        }
         return true;
     }
 
@@ -152,6 +181,7 @@ public:
             return false;
         }
         timestamp_s = sampleTime(currentSample());
+        moveOnAfter(Advance::kRawTimestamp);
         return true;
     }
 
@@ -165,27 +195,50 @@ public:
                     answer.record);
         answer.result = kIoBufferSuccess;
         answer.bytes = row->recordSize;
+        if (row->buffer != ImuBuffer::kGyroscope) {
+            moveOnAfter(Advance::kAccelerometerBuffer);
+        }
         return true;
     }
 
 private:
+    bool stepped() const { return stepRate_hz_ > 0.0; }
+
+    // Stepped, the clock moves one step when the library has read a whole
+    // sample of these sources, so that a run takes no longer than its reads.
+    void moveOnAfter(Advance request) {
+        if (stepped() && request == advanceFor(sources())) {
+            ++steps_;
+            steppedTo_ = std::max(steppedTo_, static_cast<uint64_t>(static_cast<double>(steps_) *
+                                                                    kImuRate_hz / stepRate_hz_));
+        }
+    }
+
+    MotionState motionOf(uint64_t index) const {
+        return still_ ? restingMotion() : motionAt(sampleTime(index));
+    }
+
     // The index of the latest IMU sample: the clock, quantised to the IMU
     // rate, so timestamps advance in whole samples and never go back.
     uint64_t currentSample() const {
+        if (stepped()) {
+            return steppedTo_;
+        }
         const double elapsed_s = clock_.elapsed_s();
         return elapsed_s > 0.0 ? static_cast<uint64_t>(elapsed_s * kImuRate_hz) : 0;
     }
 
     static double sampleTime(uint64_t index) { return static_cast<double>(index) / kImuRate_hz; }
 
-    void noisySample(int32_t operation, float values[3]) const {
+    void noisySample(int32_t operation, float values[3]) {
         const uint64_t index = currentSample();
-        const MotionState state = motionAt(sampleTime(index));
+        const MotionState state = motionOf(index);
+        double noise[6];
+        noise_.at(index, noise);
         const bool gyroscope = operation == TAMBERLANE_RUNTIME_GYROSCOPE;
         const double* source = gyroscope ? state.gyroscope_rad_s : state.accelerometer_m_s2;
         for (int axis = 0; axis < 3; ++axis) {
-            values[axis] =
-                static_cast<float>(source[axis]) + sensorNoise(index, gyroscope ? axis : axis + 3);
+            values[axis] = static_cast<float>(source[axis] + noise[gyroscope ? axis : axis + 3]);
         }
     }
 
@@ -197,13 +250,15 @@ private:
         return &readers_[index];
     }
 
-    static TamberlaneRuntimeStreamSample streamSample(uint64_t index) {
-        const MotionState state = motionAt(sampleTime(index));
+    TamberlaneRuntimeStreamSample streamSample(uint64_t index) {
+        const MotionState state = motionOf(index);
+        double noise[6];
+        noise_.at(index, noise);
         TamberlaneRuntimeStreamSample sample = {};
         sample.sample_time_s = sampleTime(index);
         for (int axis = 0; axis < 3; ++axis) {
-            const double gyro = state.gyroscope_rad_s[axis] + sensorNoise(index, axis);
-            const double accel = state.accelerometer_m_s2[axis] + sensorNoise(index, axis + 3);
+            const double gyro = state.gyroscope_rad_s[axis] + noise[axis];
+            const double accel = state.accelerometer_m_s2[axis] + noise[axis + 3];
             sample.gyro[axis] = gyro / kCalibration[1][axis] + kCalibration[0][axis];
             sample.accel[axis] = accel / kCalibration[3][axis] + kCalibration[2][axis];
         }
@@ -212,6 +267,11 @@ private:
 
     SessionClock clock_;
     StreamReader readers_[kStreamReaders] = {};
+    double stepRate_hz_ = 0.0;
+    uint64_t steps_ = 0;
+    uint64_t steppedTo_ = 0;
+    bool still_ = false;
+    ImuNoiseModel noise_{ImuNoise{}, kImuRate_hz};
 };
 
 }  // namespace

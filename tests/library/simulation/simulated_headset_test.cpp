@@ -98,11 +98,12 @@ TEST_F(SimulatedHeadset, DeliversCompleteSamplesThatFollowTheMotion) {
         previous = t;
         // Gyroscope, accelerometer and timestamp are read microseconds apart,
         // so the motion at the timestamp matches them to within the noise
+        // (six of its default sigmas, 3.8 mrad/s and 0.025 m/s^2 at 1 kHz)
         // and one sample's change.
         const Motion m = motionAt(t);
         for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(g[axis], m.gyroscope[axis], 0.02);
-            EXPECT_NEAR(a[axis], m.accelerometer[axis], 0.1);
+            EXPECT_NEAR(g[axis], m.gyroscope[axis], 0.025);
+            EXPECT_NEAR(a[axis], m.accelerometer[axis], 0.16);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
