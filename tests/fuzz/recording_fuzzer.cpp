@@ -16,7 +16,7 @@
 
 #include "headsets/clock.h"
 #include "headsets/io_buffer_paths.h"
-#include "headsets/recording.h"
+#include "recordings/recording.h"
 #include "headsets/replayed.h"
 #include "headsets/sources.h"
 #include "headsets/stream_replay.h"

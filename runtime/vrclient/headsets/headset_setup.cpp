@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/message_text.h"
-#include "headsets/recording.h"
-#include "headsets/recording_checks.h"
+#include "recordings/recording.h"
+#include "recordings/recording_checks.h"
 #include "headsets/replayed.h"
 #include "headsets/settings.h"
 #include "headsets/simulated.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "headsets/headset.h"
-#include "headsets/recording.h"
+#include "recordings/recording.h"
 #include "headsets/sources.h"
 
 namespace runtime {

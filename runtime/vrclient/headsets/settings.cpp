@@ -6,7 +6,7 @@
 
 #include "base/message_text.h"
 #include "base/process_io.h"
-#include "headsets/axis_mapping.h"
+#include "recordings/axis_mapping.h"
 #include "headsets/variant_choice.h"
 
 namespace runtime {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "headsets/headset.h"
-#include "headsets/stream_recording.h"
+#include "recordings/stream_recording.h"
 
 namespace runtime {
 

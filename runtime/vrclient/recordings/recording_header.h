@@ -1,8 +1,8 @@
 // A recording's header row: which column holds which quantity, in which
 // unit. The probe's own columns carry the unit in their name; a foreign
 // file's header names it in parentheses, "Gyroscope X (deg/s)".
-#ifndef TAMBERLANE_RUNTIME_HEADSETS_RECORDING_HEADER_H
-#define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_HEADER_H
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_HEADER_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_HEADER_H
 
 #include <string>
 #include <string_view>

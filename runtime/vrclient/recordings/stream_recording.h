@@ -2,15 +2,15 @@
 // them: a marking first line, then the host's elapsed time, the runtime's
 // sample time, the six values and the off-scale bits of every sample, each
 // exactly as the runtime gave it.
-#ifndef TAMBERLANE_RUNTIME_HEADSETS_STREAM_RECORDING_H
-#define TAMBERLANE_RUNTIME_HEADSETS_STREAM_RECORDING_H
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_STREAM_RECORDING_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_STREAM_RECORDING_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "headsets/recording_text.h"
+#include "recordings/recording_text.h"
 
 namespace runtime {
 

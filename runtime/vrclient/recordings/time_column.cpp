@@ -1,4 +1,4 @@
-#include "headsets/time_column.h"
+#include "recordings/time_column.h"
 
 #include <cmath>
 

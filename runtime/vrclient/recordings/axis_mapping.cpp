@@ -1,9 +1,9 @@
-#include "headsets/axis_mapping.h"
+#include "recordings/axis_mapping.h"
 
 #include <string_view>
 #include <vector>
 
-#include "headsets/recording_text.h"
+#include "recordings/recording_text.h"
 
 namespace runtime {
 

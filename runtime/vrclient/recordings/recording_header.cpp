@@ -1,10 +1,10 @@
-#include "headsets/recording_header.h"
+#include "recordings/recording_header.h"
 
 #include <cctype>
 #include <cstring>
 
 #include "base/message_text.h"
-#include "headsets/recording_text.h"
+#include "recordings/recording_text.h"
 
 namespace runtime {
 

@@ -3,13 +3,13 @@
 // between rows no IMU takes, gravity away from the head's -y. Each is a
 // warning that names the unit or the setting to look at; the replay still
 // plays.
-#ifndef TAMBERLANE_RUNTIME_HEADSETS_RECORDING_CHECKS_H
-#define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_CHECKS_H
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_CHECKS_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_CHECKS_H
 
 #include <string>
 #include <vector>
 
-#include "headsets/recording.h"
+#include "recordings/recording.h"
 
 namespace runtime {
 

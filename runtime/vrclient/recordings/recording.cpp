@@ -1,4 +1,4 @@
-#include "headsets/recording.h"
+#include "recordings/recording.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,9 +12,9 @@
 
 #include "base/message_text.h"
 #include "base/regular_file.h"
-#include "headsets/recording_header.h"
-#include "headsets/recording_text.h"
-#include "headsets/time_column.h"
+#include "recordings/recording_header.h"
+#include "recordings/recording_text.h"
+#include "recordings/time_column.h"
 
 namespace runtime {
 namespace {

@@ -2,15 +2,15 @@
 // header names each column's unit in parentheses, converted to the head
 // frame and the units the runtime serves (s, rad/s, m/s^2); and the probe's
 // recordings of the measured stream, kept exactly as written.
-#ifndef TAMBERLANE_RUNTIME_HEADSETS_RECORDING_H
-#define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_H
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_H
 
 #include <istream>
 #include <string>
 #include <vector>
 
-#include "headsets/axis_mapping.h"
-#include "headsets/stream_recording.h"
+#include "recordings/axis_mapping.h"
+#include "recordings/stream_recording.h"
 
 namespace runtime {
 

@@ -1,7 +1,7 @@
 // The text layer of a CSV recording: bounded lines, fields, and numbers
 // read the same way whatever locale the host process has set.
-#ifndef TAMBERLANE_RUNTIME_HEADSETS_RECORDING_TEXT_H
-#define TAMBERLANE_RUNTIME_HEADSETS_RECORDING_TEXT_H
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_TEXT_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_TEXT_H
 
 #include <istream>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "headsets/recording_checks.h"
+#include "recordings/recording_checks.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,13 +1,13 @@
 // One clock's times, row by row: each exactly as written and relative to
 // the first, so that a recording of epoch times keeps its steps to the
 // last digit written.
-#ifndef TAMBERLANE_RUNTIME_HEADSETS_TIME_COLUMN_H
-#define TAMBERLANE_RUNTIME_HEADSETS_TIME_COLUMN_H
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_TIME_COLUMN_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_TIME_COLUMN_H
 
 #include <string>
 #include <string_view>
 
-#include "headsets/recording_text.h"
+#include "recordings/recording_text.h"
 
 namespace runtime {
 

@@ -1,4 +1,4 @@
-#include "headsets/stream_recording.h"
+#include "recordings/stream_recording.h"
 
 #include <charconv>
 #include <cmath>

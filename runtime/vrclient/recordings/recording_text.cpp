@@ -1,4 +1,4 @@
-#include "headsets/recording_text.h"
+#include "recordings/recording_text.h"
 
 #include <charconv>
 #include <cmath>
