@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis.h"
 #include "data_output.h"
 #include "descriptors.h"
 #include "host_library.h"
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
         return probe::kSuccess;
     }
 
+    if (!options.analyzePath.empty()) {
+        std::unique_ptr<std::ostream> claimed = probe::claimStandardOutput();
+        return probe::runAnalysis(options, claimed ? *claimed : std::cout, std::cerr);
+    }
     if (options.live && !probe::isTerminal(1)) {
         std::cerr << "tamberlane-probe: --live needs a terminal on standard output; for a file or "
                      "a pipe use --format csv or --format json\n";

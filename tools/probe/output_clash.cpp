@@ -25,7 +25,7 @@ std::string replayedRecording() {
 }
 
 struct Named {
-    const char* what;
+    std::string what;
     std::string path;
 };
 
@@ -45,10 +45,13 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 std::string outputClash(const Options& options, const std::string& libraryPath) {
-    const Named outputs[] = {{"--record", options.recordPath}, {"--plot", options.plotPath}};
+    const Named outputs[] = {{"--record", options.recordPath},
+                             {"--plot", options.plotPath},
+                             {"--kalibr", options.kalibrPath}};
     std::vector<Named> inputs = {
         {"the library this run loads", libraryPath},
-        {"the recording TAMBERLANE_SIMULATED_HEADSET replays", replayedRecording()}};
+        {"the recording TAMBERLANE_SIMULATED_HEADSET replays", replayedRecording()},
+        {"the recording --analyze reads", options.analyzePath}};
     for (const Named& output : outputs) {
         // A device or a pipe is written, never replaced: it destroys no
         // input, and both outputs may well go to /dev/null.
@@ -60,11 +63,11 @@ std::string outputClash(const Options& options, const std::string& libraryPath) 
         }
         for (const Named& input : inputs) {
             if (!input.path.empty() && sameFile(output.path, input.path)) {
-                return std::string(output.what) + " " + shownPath(output.path) + " is " +
-                       input.what + " (" + shownPath(input.path) + "); choose another file";
+                return output.what + " " + shownPath(output.path) + " is " + input.what + " (" +
+                       shownPath(input.path) + "); choose another file";
             }
         }
-        inputs.push_back({"the --record file", output.path});
+        inputs.push_back({"the " + output.what + " file", output.path});
     }
     return "";
 }

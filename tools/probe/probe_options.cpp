@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "option_values.h"
 #include "shown_text.h"
 
 namespace probe {
@@ -17,48 +18,6 @@ constexpr double kMaxRate_hz = 10000.0;
 // would wait for ever.
 constexpr double kMinRate_hz = 0.001;
 constexpr long kMaxCount = 1000000000;
-
-// Digits only: no sign, no spaces, no hexadecimal, no exponent.
-bool parseWholeNumber(const std::string& text, long& value) {
-    if (text.empty() || text.size() > 10) {
-        return false;
-    }
-    value = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-// Digits with at most one decimal point and a digit on at least one side:
-// "50", "0.5", ".5", "2.".
-bool parseDecimal(const std::string& text, double& value) {
-    double whole = 0.0;
-    double fraction = 0.0;
-    double scale = 1.0;
-    bool point = false;
-    bool digits = false;
-    for (char c : text) {
-        if (c == '.' && !point) {
-            point = true;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            digits = true;
-            if (point) {
-                scale /= 10.0;
-                fraction += (c - '0') * scale;
-            } else {
-                whole = whole * 10.0 + (c - '0');
-            }
-        } else {
-            return false;
-        }
-    }
-    value = whole + fraction;
-    return digits;
-}
 
 bool setLibrary(const std::string& value, Options& options, std::string&) {
     options.library = value;
@@ -116,28 +75,6 @@ bool setFormat(const std::string& value, Options& options, std::string& error) {
     return true;
 }
 
-// The names under which standard output is a file.
-bool namesStandardOutput(const std::string& path) {
-    for (const char* name :
-         {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "CON", "CONOUT$"}) {
-        if (path == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool endsWithSvg(const std::string& path) {
-    if (path.size() < 4) {
-        return false;
-    }
-    std::string suffix = path.substr(path.size() - 4);
-    for (char& c : suffix) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return suffix == ".svg";
-}
-
 bool setPlot(const std::string& value, Options& options, std::string& error) {
     // Standard output carries the samples; a chart in it would break them.
     if (namesStandardOutput(value)) {
@@ -184,6 +121,21 @@ bool setHelp(const std::string&, Options& options, std::string&) {
     return true;
 }
 
+bool setAnalyze(const std::string& value, Options& options, std::string&) {
+    options.analyzePath = value;
+    return true;
+}
+
+bool setKalibr(const std::string& value, Options& options, std::string& error) {
+    if (namesStandardOutput(value)) {
+        error = "--kalibr " + value +
+                " is standard output, which carries the table; give the model a file of its own";
+        return false;
+    }
+    options.kalibrPath = value;
+    return true;
+}
+
 bool setVersion(const std::string&, Options& options, std::string&) {
     options.version = true;
     return true;
@@ -197,6 +149,7 @@ struct OptionEntry {
     const char* valueName;  // null for a switch
     const char* help;       // lines after the first are indented under it
     bool (*apply)(const std::string& value, Options& options, std::string& error);
+    bool session = false;  // only a run against the library takes it
 };
 
 const OptionEntry kOptions[] = {
@@ -204,15 +157,15 @@ const OptionEntry kOptions[] = {
      "the library to load (default: the one next to the probe,\n"
      "or in ../lib as installed);\n"
      "a name without a folder is a file in the current folder",
-     setLibrary},
+     setLibrary, true},
     {"--rate", nullptr, "HZ",
      "samples per second, a decimal from 0.001 to 10000\n"
      "(default: 100)",
-     setRate},
+     setRate, true},
     {"--count", nullptr, "N",
      "how many samples, a whole number from 1 (default: 100);\n"
      "Ctrl-C stops early and still prints the summary",
-     setCount},
+     setCount, true},
     {"--format", nullptr, "FORMAT",
      "table (default, for people), csv or json (one JSON object\n"
      "per line: status, samples, summary). With csv, the status\n"
@@ -223,18 +176,29 @@ const OptionEntry kOptions[] = {
      "runtime publishes one, else the sample getters), stream\n"
      "(every sample of the stream, drained at each poll; --count\n"
      "counts them) or exports (the sample getters only)",
-     setSource},
-    {"--plot", nullptr, "FILE.svg", "also write a chart of the six axes over the samples", setPlot},
+     setSource, true},
+    {"--plot", nullptr, "FILE.svg",
+     "also write a chart of the six axes over the samples (with\n"
+     "--analyze, the Allan deviation's)",
+     setPlot},
     {"--record", nullptr, "FILE",
      "also write the samples to FILE in the CSV format, which\n"
      "the simulated runtime can replay",
-     setRecord},
+     setRecord, true},
     {"--live", nullptr, nullptr,
      "a view for a terminal that redraws in place: the status,\n"
      "each axis with a sparkline, the stream's quality; q or\n"
      "Ctrl-C quits (runs until then unless --count is given;\n"
      "--format does not apply, --plot and --record do)",
-     setLive},
+     setLive, true},
+    {"--analyze", nullptr, "FILE",
+     "read a recording made at rest instead of opening a session, and\n"
+     "print each axis's noise: white noise, bias instability and\n"
+     "random walk, from the overlapping Allan deviation (--format\n"
+     "table or json, --plot and --kalibr apply)",
+     setAnalyze},
+    {"--kalibr", nullptr, "FILE", "with --analyze, also write the noise model as kalibr's imu.yaml",
+     setKalibr},
     {"--version", nullptr, nullptr, "show the probe's version", setVersion},
     {"--help", "-h", nullptr, "show this text", setHelp},
 };
@@ -268,6 +232,27 @@ std::string optionLines() {
         lines += '\n';
     }
     return lines;
+}
+
+// --analyze opens no session: what only a session takes is a mistake.
+bool checkAnalysis(const Options& options, std::string& error) {
+    if (options.analyzePath.empty()) {
+        if (!options.kalibrPath.empty()) {
+            error = "--kalibr writes the noise model that --analyze finds; give --analyze FILE too";
+            return false;
+        }
+        return true;
+    }
+    if (!options.sessionOption.empty()) {
+        error = "--analyze reads a recording and opens no session; " + options.sessionOption +
+                " does not apply";
+        return false;
+    }
+    if (options.format == Format::Csv) {
+        error = "--analyze writes a table or JSON; --format csv does not apply";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -326,8 +311,11 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         if (!entry->apply(value, options, error)) {
             return false;
         }
+        if (entry->session && options.sessionOption.empty()) {
+            options.sessionOption = entry->name;
+        }
     }
-    return true;
+    return checkAnalysis(options, error);
 }
 
 }  // namespace probe

@@ -24,6 +24,10 @@ struct Options {
     bool live = false;
     bool help = false;
     bool version = false;
+    std::string analyzePath;  // empty: a run against the library
+    std::string kalibrPath;   // empty: no kalibr imu.yaml
+    // The first option given that only a run against the library takes.
+    std::string sessionOption;
 };
 
 // False with a message in `error` when the command line is not usable.

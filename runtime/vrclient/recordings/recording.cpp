@@ -69,6 +69,7 @@ public:
 
     // Whether some row was measured whole, where the recording says.
     bool measured() const { return header_.complete < 0 || anyComplete_; }
+    bool timestamped() const { return !rowsWithoutTimestamp_; }
 
     // A probe recording plays on one clock: the runtime's timestamps when
     // every row has one, else the probe's own elapsed time throughout.
@@ -227,6 +228,7 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
     std::vector<RecordedSample>& samples = recording.samples;
     recording.stream.clear();
     recording.measured = true;
+    recording.timestamped = true;
     LineReader lines(in);
     std::string_view line;
     const LineReader::Result first = lines.next(line);
@@ -272,6 +274,7 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
     }
     rows.chooseClock(samples);
     recording.measured = rows.measured();
+    recording.timestamped = rows.timestamped();
     // From the first row's time to the last's: each row's time is already
     // its exact difference to the first.
     const double span_s = samples.back().time_s;

@@ -27,6 +27,9 @@ struct Recording {
     // False for a probe recording in which no row was measured whole (the
     // pose and IO-buffer sources), which must not replay as measured.
     bool measured = true;
+    // Whether every row has the runtime's timestamp (a stream recording's
+    // always do); without, the rows play on the probe's elapsed time.
+    bool timestamped = true;
     // A stream recording's rows as written; empty for any other.
     std::vector<StreamRow> stream;
 };

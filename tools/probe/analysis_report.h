@@ -1,0 +1,39 @@
+// The words and numbers of a noise analysis: the table for a person, one
+// JSON object per axis, kalibr's imu.yaml.
+#ifndef TAMBERLANE_PROBE_ANALYSIS_REPORT_H
+#define TAMBERLANE_PROBE_ANALYSIS_REPORT_H
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "allan.h"
+#include "noise_model.h"
+#include "rest_checks.h"
+
+namespace probe {
+
+struct AxisAnalysis {
+    std::vector<noise::AllanPoint> curve;
+    noise::NoiseModel model;
+};
+
+struct Analysis {
+    std::string path;
+    long samples;
+    noise::Sampling sampling;
+    std::array<AxisAnalysis, 6> axes;  // gyroscope x, y, z, accelerometer x, y, z
+};
+
+const char* sensorOf(int axis);
+const char* axisName(int axis);
+// The unit of the signal, of N, of B and of K.
+const char* valueUnit(int axis);
+
+std::string analysisTable(const Analysis& analysis);
+std::string analysisJson(const Analysis& analysis);
+std::string kalibrYaml(const Analysis& analysis);
+
+}  // namespace probe
+
+#endif
