@@ -70,6 +70,14 @@ public:
              << ") rotate(-90)\" text-anchor=\"middle\">" << escapeXml(yLabel) << "</text>\n";
     }
 
+    // Cluster times past a tenth of the recording: too few clusters to use.
+    void unused(double from_s) const {
+        const double x = std::max(left_, std::min(px(from_s), left_ + kPanelWidth));
+        svg_ << "<rect class=\"unused\" x=\"" << svgNumber(x) << "\" y=\"" << kTop << "\" width=\""
+             << svgNumber(left_ + kPanelWidth - x) << "\" height=\"" << kPanelHeight
+             << "\" fill=\"#000\" fill-opacity=\"0.06\"/>\n";
+    }
+
     void curve(const std::vector<noise::AllanPoint>& points, const char* colour,
                const std::string& id) const {
         svg_ << "<polyline class=\"allan\" id=\"" << id << "\" fill=\"none\" stroke=\"" << colour
@@ -138,6 +146,7 @@ void panel(std::ostringstream& svg, const Analysis& a, int sensor) {
     const LogPanel p(svg, kLefts[sensor], tau, decadesAround(low, high));
     const std::string unit = valueUnit(3 * sensor);
     p.frame(std::string(sensorOf(3 * sensor)), "Allan deviation \xCF\x83(\xCF\x84) (" + unit + ")");
+    p.unused(noise::kLongestUsableFraction * a.sampling.duration_s);
     for (int axis = 3 * sensor; axis < 3 * sensor + 3; ++axis) {
         const char* colour = kColours[axis % 3];
         const AxisAnalysis& x = a.axes[axis];
@@ -172,7 +181,7 @@ std::string renderAllanPlot(const Analysis& a) {
     svg << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight - 20
         << "\" text-anchor=\"middle\" fill=\"#444\">dashed: the fitted lines; \xE2\x97\x8B N at "
            "\xCF\x84 = 1 s, \xE2\x96\xA1 the minimum (B \xC3\x97 0.664), \xE2\x96\xB3 K at "
-           "\xCF\x84 = 3 s</text>\n"
+           "\xCF\x84 = 3 s; shaded: past a tenth of the recording, not used</text>\n"
         << "</svg>\n";
     return svg.str();
 }
