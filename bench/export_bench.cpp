@@ -16,6 +16,7 @@
 
 #include <raw_imu_data.h>
 #include "allocation_counter.h"
+#include "analysis_speed.h"
 #include "host_library.h"
 #include "project_runtime.h"
 #include "recording_load.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("direct/InitializePlugin + ShutdownPlugin", lifecycle, false);
 
     bench::registerRecordingLoad(runtime, plugin);
+    bench::registerAnalysisSpeed();
 
     benchmark::Initialize(&argc, argv);
     TableReporter reporter;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -173,6 +174,16 @@ Decimal exactDecimal(std::string_view field) {
     if (value.digits == 0) {
         return Decimal{};
     }
+    // In 64 bits where they fit: a 128-bit division is a call of its own.
+    if ((value.digits >> 64) == 0) {
+        auto digits = static_cast<uint64_t>(value.digits);
+        while (digits % 10 == 0) {
+            digits /= 10;
+            ++value.exponent;
+        }
+        value.digits = digits;
+        return value;
+    }
     while (value.digits % 10 == 0) {
         value.digits /= 10;
         ++value.exponent;
@@ -206,15 +217,39 @@ bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference) {
 }
 
 bool toDouble(const Decimal& value, int scaleExponent, double& result) {
+    // Digits a double holds exactly, scaled by a power of ten it holds
+    // exactly: one correctly rounded operation gives what parsing the
+    // text would, without writing it out.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int exponent = value.exponent + scaleExponent;
+    if ((value.digits >> 53) == 0 && exponent >= -22 && exponent <= 22) {
+        const auto digits = static_cast<double>(static_cast<uint64_t>(value.digits));
+        result = exponent < 0 ? digits / kPowers[-exponent] : digits * kPowers[exponent];
+        result = value.negative ? -result : result;
+        return true;
+    }
     // Digits, then "e" and the exponent: 39 + 1 + 12 characters at most.
+    // Written in two 64-bit halves of 19 digits: one 128-bit division, not
+    // one a digit.
+    constexpr uint64_t kHalf = 10000000000000000000ull;
     char text[64];
-    char* digit = text + 40;
-    Digits rest = value.digits;
-    do {
-        *--digit = static_cast<char>('0' + static_cast<int>(rest % 10));
-        rest /= 10;
-    } while (rest != 0);
     char* end = text + 40;
+    uint64_t high = static_cast<uint64_t>(value.digits / kHalf);
+    uint64_t low = static_cast<uint64_t>(value.digits % kHalf);
+    char* digit = end;
+    for (int i = 0; i < 19 && (low != 0 || high != 0); ++i) {
+        *--digit = static_cast<char>('0' + static_cast<int>(low % 10));
+        low /= 10;
+    }
+    if (high != 0) {
+        for (; high != 0; high /= 10) {
+            *--digit = static_cast<char>('0' + static_cast<int>(high % 10));
+        }
+    } else if (digit == end) {
+        *--digit = '0';
+    }
     *end++ = 'e';
     end = std::to_chars(end, text + sizeof text, value.exponent + scaleExponent).ptr;
     const std::from_chars_result parsed = std::from_chars(digit, end, result);
