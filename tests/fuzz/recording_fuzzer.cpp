@@ -16,10 +16,10 @@
 
 #include "headsets/clock.h"
 #include "headsets/io_buffer_paths.h"
-#include "recordings/recording.h"
 #include "headsets/replayed.h"
 #include "headsets/sources.h"
 #include "headsets/stream_replay.h"
+#include "recordings/recording.h"
 
 namespace {
 

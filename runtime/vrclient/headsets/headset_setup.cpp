@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "base/message_text.h"
-#include "recordings/recording.h"
-#include "recordings/recording_checks.h"
 #include "headsets/replayed.h"
 #include "headsets/settings.h"
 #include "headsets/simulated.h"
 #include "headsets/stream_replay.h"
+#include "recordings/recording.h"
+#include "recordings/recording_checks.h"
 
 namespace runtime {
 namespace {

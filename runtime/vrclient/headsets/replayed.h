@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "headsets/headset.h"
-#include "recordings/recording.h"
 #include "headsets/sources.h"
+#include "recordings/recording.h"
 
 namespace runtime {
 

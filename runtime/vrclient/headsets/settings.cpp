@@ -6,8 +6,8 @@
 
 #include "base/message_text.h"
 #include "base/process_io.h"
-#include "recordings/axis_mapping.h"
 #include "headsets/variant_choice.h"
+#include "recordings/axis_mapping.h"
 
 namespace runtime {
 namespace {
