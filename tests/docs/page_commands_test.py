@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the commands the pages show, as pasted, from the top folder, and
 checks what a user would see: the recording command of the record-and-replay
-page writes its recording, and `scripts/demo --help` claims no plot.
+page writes its recording, `scripts/demo --analyze` analyses a recording
+with the probe alone, and `scripts/demo --help` claims no plot.
 
     page_commands_test.py ROOT
 """
@@ -50,6 +51,9 @@ def main():
     finally:
         if os.path.exists(recording):
             os.remove(recording)
+    analysed = run(root, "scripts/demo --analyze tests/data/imu-recording-20s.csv --format json")
+    if len(analysed.stdout.splitlines()) != 6 or "Plot of the samples" in analysed.stderr:
+        raise SystemExit(f"scripts/demo --analyze printed:\n{analysed.stdout}\n{analysed.stderr}")
     helped = run(root, "scripts/demo --help")
     if "Usage: tamberlane-probe" not in helped.stdout or "Plot of the samples" in helped.stderr:
         raise SystemExit(f"scripts/demo --help printed:\n{helped.stdout}\n{helped.stderr}")
