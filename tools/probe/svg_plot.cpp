@@ -250,7 +250,8 @@ void markLegend(std::ostringstream& svg, const MarkCounts& counts) {
 // The pose fallback's accelerometer is a constant, not a measurement: said
 // inside its panel and under its legend.
 void nominalGravityNote(std::ostringstream& svg, const Panel& accelerometer) {
-    svg << "<text class=\"nominal\" x=\"" << kLeft + 10 << "\" y=\"" << accelerometer.top() + 18
+    svg << "<text class=\"nominal\" x=\"" << kLeft + 10 << "\" y=\""
+        << accelerometer.top() + kPanelHeight / 2
         << "\" fill=\"#555\" font-style=\"italic\">nominal gravity (0, -9.81, 0) of the pose "
            "fallback: not measured</text>\n"
         << "<text x=\"" << kLeft + plotWidth() + 18 << "\" y=\"" << accelerometer.top() + 94
