@@ -55,8 +55,8 @@ std::string environmentVariable(const char* name) {
 }
 
 void* openLibrary(const std::string& path) {
-    HMODULE library =
-        LoadLibraryExA(withFolder(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const std::string named = withFolder(path);
+    HMODULE library = LoadLibraryExA(named.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (library == nullptr) {
         const DWORD code = GetLastError();
         char text[512] = "";
@@ -73,7 +73,7 @@ void* openLibrary(const std::string& path) {
         if (insert != std::string::npos) {
             reason.replace(insert, 2, path);
         }
-        const std::string foreign = foreignBinaryReason(withFolder(path));
+        const std::string foreign = foreignBinaryReason(named);
         saveLoadError(static_cast<long>(code),
                       "(" + std::to_string(code) + ") " + (foreign.empty() ? reason : foreign));
     }

@@ -1,7 +1,6 @@
 #include "analysis.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "allan_plot.h"
@@ -10,6 +9,7 @@
 #include "output_file.h"
 #include "probe.h"
 #include "recordings/recording.h"
+#include "sample.h"
 #include "shown_text.h"
 
 namespace probe {
@@ -17,7 +17,6 @@ namespace {
 
 // Fewer samples than this give too few cluster times to read anything off.
 constexpr std::size_t kFewestSamples = 64;
-constexpr float kNominalGravity[3] = {0.0f, -9.81f, 0.0f};
 
 // The six axes on the runtime's timestamps; "" or why nothing was measured.
 std::string seriesOf(const runtime::Recording& recording, noise::ImuSeries& series) {
@@ -40,10 +39,9 @@ std::string seriesOf(const runtime::Recording& recording, noise::ImuSeries& seri
     }
     bool nominal = true;
     for (const runtime::RecordedSample& s : recording.samples) {
-        nominal = nominal &&
-                  std::memcmp(s.accelerometer_m_s2, kNominalGravity, sizeof kNominalGravity) == 0;
         series.times_s.push_back(s.time_s);
         for (int axis = 0; axis < 3; ++axis) {
+            nominal = nominal && s.accelerometer_m_s2[axis] == kNominalGravity_m_s2[axis];
             series.axes[axis].push_back(s.gyroscope_rad_s[axis]);
             series.axes[axis + 3].push_back(s.accelerometer_m_s2[axis]);
         }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+
+#include "number_text.h"
 
 namespace probe {
 namespace {
@@ -27,16 +28,9 @@ std::string number(const char* format, double value) {
     return text;
 }
 
-// A JSON number: shortest exact form, which every reader takes back.
+// A JSON number, or null where there is none.
 std::string jsonNumber(double value) {
-    char text[32];
-    for (int digits = 6; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    return text;
+    return std::isfinite(value) ? exactNumber(value) : "null";
 }
 
 std::string duration(double seconds) {

@@ -1,10 +1,10 @@
 #include "sample_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "number_text.h"
 #include "status_fields.h"
 
 namespace probe {
@@ -23,14 +23,6 @@ std::string number(double value, int digits) {
 
 std::string jsonNumber(double value, int digits) {
     return std::isfinite(value) ? number(value, digits) : "null";
-}
-
-// The shortest text that reads back as exactly this double: 0.04, not
-// 0.040000000000000001.
-std::string exactNumber(double value) {
-    char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
 }
 
 constexpr int kFloatDigits = 9;
