@@ -19,6 +19,7 @@
 #include "analysis_speed.h"
 #include "host_library.h"
 #include "project_runtime.h"
+#include "reader_speed.h"
 #include "recording_load.h"
 
 namespace {
@@ -328,6 +329,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("direct/InitializePlugin + ShutdownPlugin", lifecycle, false);
 
     bench::registerRecordingLoad(runtime, plugin);
+    bench::registerReaderSpeed();
     bench::registerAnalysisSpeed();
 
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,7 @@
 #include "allocation_counter.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstddef>
 
@@ -18,6 +20,8 @@ bool counting = false;
 uint64_t count = 0;
 // A runtime may allocate from threads of its own.
 std::atomic<int64_t> live{0};
+std::atomic<int64_t> bytes{0};
+std::atomic<int64_t> peak{0};
 
 void* noted(void* block) {
     if (counting) {
@@ -25,8 +29,23 @@ void* noted(void* block) {
     }
     if (block != nullptr) {
         live.fetch_add(1, std::memory_order_relaxed);
+        const int64_t now = bytes.fetch_add(static_cast<int64_t>(malloc_usable_size(block)),
+                                            std::memory_order_relaxed) +
+                            static_cast<int64_t>(malloc_usable_size(block));
+        int64_t highest = peak.load(std::memory_order_relaxed);
+        while (now > highest && !peak.compare_exchange_weak(highest, now)) {
+        }
     }
     return block;
+}
+
+// Before the block goes: its size is unknown afterwards.
+void forgotten(void* block) {
+    if (block != nullptr) {
+        live.fetch_sub(1, std::memory_order_relaxed);
+        bytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)),
+                        std::memory_order_relaxed);
+    }
 }
 
 }  // namespace
@@ -45,6 +64,18 @@ int64_t liveBlocks() {
     return live.load(std::memory_order_relaxed);
 }
 
+int64_t liveBytes() {
+    return bytes.load(std::memory_order_relaxed);
+}
+
+int64_t peakBytes() {
+    return peak.load(std::memory_order_relaxed);
+}
+
+void resetPeakBytes() {
+    peak.store(bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
 }  // namespace allocations
 
 extern "C" {
@@ -55,11 +86,13 @@ void* calloc(std::size_t n, std::size_t size) {
     return allocations::noted(__libc_calloc(n, size));
 }
 void* realloc(void* pointer, std::size_t size) {
+    // Counted as the old block freed and the new one allocated; a failed
+    // resize leaves the old block as it was, so it is counted back.
+    allocations::forgotten(pointer);
     void* moved = __libc_realloc(pointer, size);
-    // Resizing keeps one block alive; realloc(p, 0) frees it and
-    // realloc(null, n) makes a new one.
-    if (pointer != nullptr && (moved != nullptr || size == 0)) {
-        allocations::live.fetch_sub(1, std::memory_order_relaxed);
+    if (moved == nullptr && size != 0 && pointer != nullptr) {
+        allocations::noted(pointer);
+        return nullptr;
     }
     return allocations::noted(moved);
 }
@@ -74,9 +107,7 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
     return *out != nullptr ? 0 : 12;
 }
 void free(void* pointer) {
-    if (pointer != nullptr) {
-        allocations::live.fetch_sub(1, std::memory_order_relaxed);
-    }
+    allocations::forgotten(pointer);
     __libc_free(pointer);
 }
 }

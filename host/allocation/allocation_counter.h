@@ -16,6 +16,12 @@ uint64_t stopCounting();
 // Blocks allocated and not yet freed, by anyone in the process.
 int64_t liveBlocks();
 
+// The bytes those blocks hold (as the allocator sized them), and the most
+// they held at once since the last resetPeakBytes().
+int64_t liveBytes();
+int64_t peakBytes();
+void resetPeakBytes();
+
 }  // namespace allocations
 
 #endif

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <streambuf>
@@ -40,10 +41,7 @@ public:
 
 protected:
     int_type underflow() override {
-        ssize_t got;
-        do {
-            got = read(descriptor_, buffer_.data(), buffer_.size());
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = readInto(buffer_.data(), buffer_.size());
         if (got <= 0) {
             return traits_type::eof();
         }
@@ -51,7 +49,32 @@ protected:
         return traits_type::to_int_type(buffer_[0]);
     }
 
+    // A large read goes straight into the caller's memory, not through
+    // the buffer: a recording is read in large chunks.
+    std::streamsize xsgetn(char* into, std::streamsize count) override {
+        const std::streamsize buffered = std::min<std::streamsize>(count, egptr() - gptr());
+        std::copy(gptr(), gptr() + buffered, into);
+        gbump(static_cast<int>(buffered));
+        std::streamsize total = buffered;
+        while (total < count) {
+            const ssize_t got = readInto(into + total, static_cast<std::size_t>(count - total));
+            if (got <= 0) {
+                break;
+            }
+            total += got;
+        }
+        return total;
+    }
+
 private:
+    ssize_t readInto(char* into, std::size_t count) {
+        ssize_t got;
+        do {
+            got = read(descriptor_, into, count);
+        } while (got < 0 && errno == EINTR);
+        return got;
+    }
+
     int descriptor_;
     std::vector<char> buffer_;
 };

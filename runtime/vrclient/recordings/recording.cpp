@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "base/message_text.h"
 #include "base/regular_file.h"
+#include "recordings/polled_rows.h"
 #include "recordings/recording_header.h"
 #include "recordings/recording_text.h"
-#include "recordings/time_column.h"
 
 namespace runtime {
 namespace {
@@ -23,145 +22,6 @@ namespace {
 // inside what a double and a 64-bit cycle count hold.
 constexpr double kShortestPlay_s = 1e-9;
 constexpr double kLongestPlay_s = 1e9;
-
-class RowReader {
-public:
-    RowReader(const Header& header, const AxisMapping& mapping)
-        : header_(header), mapping_(mapping) {}
-
-    // Appends the row's sample; false with `error`.
-    bool read(long row, const std::vector<std::string_view>& fields,
-              std::vector<RecordedSample>& samples, std::string& error) {
-        row_ = row;
-        if (fields.size() != header_.fields) {
-            error = atRow(row_) + std::to_string(fields.size()) + " fields, but the header has " +
-                    std::to_string(header_.fields);
-            return false;
-        }
-        if (header_.complete >= 0) {
-            const std::string_view complete = fields[header_.complete];
-            if (complete != "true" && complete != "false") {
-                error = atRow(row_) + "complete " + quoted(complete) + " is neither true nor false";
-                return false;
-            }
-            anyComplete_ = anyComplete_ || complete == "true";
-        }
-        double values[kQuantities] = {};
-        for (int q = kGyroX; q < kQuantities; ++q) {
-            if (!sensorValue(static_cast<Quantity>(q), fields, values[q], error)) {
-                return false;
-            }
-        }
-        RecordedSample sample = {0.0, {}, {}};
-        if (!times(fields, sample.time_s, error)) {
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            const int source = mapping_.axis[i];
-            sample.gyroscope_rad_s[i] =
-                static_cast<float>(mapping_.sign[i] * values[kGyroX + source]);
-            sample.accelerometer_m_s2[i] = static_cast<float>(
-                mapping_.accelerometerSign * mapping_.sign[i] * values[kAccelX + source]);
-        }
-        samples.push_back(sample);
-        return true;
-    }
-
-    // Whether some row was measured whole, where the recording says.
-    bool measured() const { return header_.complete < 0 || anyComplete_; }
-    bool timestamped() const { return !rowsWithoutTimestamp_; }
-
-    // A probe recording plays on one clock: the runtime's timestamps when
-    // every row has one, else the probe's own elapsed time throughout.
-    void chooseClock(std::vector<RecordedSample>& samples) const {
-        if (rowsWithoutTimestamp_) {
-            for (std::size_t i = 0; i < samples.size(); ++i) {
-                samples[i].time_s = elapsed_s_[i];
-            }
-        }
-    }
-
-private:
-    std::string columnOf(Quantity quantity) const {
-        return std::string(kQuantityNames[quantity]) + " (column " +
-               std::to_string(header_.columns[quantity].index + 1) + ")";
-    }
-
-    std::string_view field(Quantity quantity, const std::vector<std::string_view>& fields) const {
-        return fields[header_.columns[quantity].index];
-    }
-
-    // A number in `quantity`'s column; NaN where it may be missing.
-    bool number(Quantity quantity, const std::vector<std::string_view>& fields, bool nanAllowed,
-                double& value, std::string& error) const {
-        const std::string_view text = field(quantity, fields);
-        switch (parseNumber(text, nanAllowed, value)) {
-            case NumberError::kNone:
-                return true;
-            case NumberError::kMalformed:
-                error =
-                    atRow(row_) + "malformed number " + quoted(text) + " for " + columnOf(quantity);
-                return false;
-            case NumberError::kOutOfRange:
-                break;
-        }
-        error = atRow(row_) + "number " + quoted(text) + " out of range for " + columnOf(quantity);
-        return false;
-    }
-
-    // A sensor value in rad/s or m/s^2, within what the float the runtime
-    // serves can hold; smaller than a float's least value it plays as 0.
-    bool sensorValue(Quantity quantity, const std::vector<std::string_view>& fields, double& value,
-                     std::string& error) const {
-        if (!number(quantity, fields, false, value, error)) {
-            return false;
-        }
-        value *= header_.columns[quantity].scale;
-        if (std::fabs(value) > FLT_MAX) {
-            error = atRow(row_) + "number " + quoted(field(quantity, fields)) +
-                    " out of range for " + columnOf(quantity) + ": beyond what a float holds";
-            return false;
-        }
-        return true;
-    }
-
-    // The row's runtime timestamp, and the probe's elapsed time where the
-    // recording has it: a probe row leaves a timestamp it never got empty.
-    bool times(const std::vector<std::string_view>& fields, double& time_s, std::string& error) {
-        const bool probeRecording = header_.columns[kElapsed].index >= 0;
-        double value = 0.0;
-        if (!number(kTime, fields, probeRecording, value, error)) {
-            return false;
-        }
-        if (!std::isnan(value)) {
-            if (!timestamps_.next(field(kTime, fields), header_.columns[kTime].timeExponent, row_,
-                                  time_s, error)) {
-                return false;
-            }
-        } else {
-            rowsWithoutTimestamp_ = true;
-        }
-        if (probeRecording) {
-            double elapsed_s = 0.0;
-            if (!number(kElapsed, fields, false, value, error) ||
-                !elapsed_.next(field(kElapsed, fields), header_.columns[kElapsed].timeExponent,
-                               row_, elapsed_s, error)) {
-                return false;
-            }
-            elapsed_s_.push_back(elapsed_s);
-        }
-        return true;
-    }
-
-    const Header& header_;
-    const AxisMapping& mapping_;
-    long row_ = 0;
-    TimeColumn timestamps_;
-    TimeColumn elapsed_;
-    bool rowsWithoutTimestamp_ = false;
-    bool anyComplete_ = false;
-    std::vector<double> elapsed_s_;
-};
 
 bool readFailure(LineReader::Result result, long row, std::string& error) {
     if (result == LineReader::kTooLong) {
@@ -224,12 +84,12 @@ void streamSamples(Recording& recording) {
 }  // namespace
 
 bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& recording,
-                    std::string& error) {
+                    std::string& error, uintmax_t fileBytes) {
     std::vector<RecordedSample>& samples = recording.samples;
     recording.stream.clear();
     recording.measured = true;
     recording.timestamped = true;
-    LineReader lines(in);
+    LineReader lines(in, fileBytes);
     std::string_view line;
     const LineReader::Result first = lines.next(line);
     if (readFailure(first, 1, error)) {
@@ -254,7 +114,8 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
     }
 
     samples.clear();
-    RowReader rows(header, mapping);
+    PolledRows rows(header, mapping);
+    const uintmax_t rowsStart = lines.consumed();
     long row = 2;
     for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
         if (readFailure(result, row, error)) {
@@ -263,11 +124,17 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
         if (trimmed(line).empty()) {
             continue;
         }
-        splitFields(line, fields);
-        if (!rows.read(row, fields, samples, error)) {
+        if (!rows.read(row, line, samples, error)) {
             return false;
         }
+        if (samples.size() == kJudgedRows) {
+            const std::size_t expected = lines.expectedLines(rowsStart, kJudgedRows);
+            reserveRows(samples, expected);
+            rows.reserve(expected);
+        }
     }
+    trimCapacity(samples);
+    rows.finish();
     if (samples.empty()) {
         error = "the file holds no samples";
         return false;
@@ -292,7 +159,10 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
 bool readRecording(const std::string& path, const AxisMapping& mapping, Recording& recording,
                    std::string& error) {
     const std::unique_ptr<std::istream> file = openRegularFile(path, error);
-    return file != nullptr && parseRecording(*file, mapping, recording, error);
+    // Only a guess at how many rows to make room for.
+    std::error_code unknown;
+    const uintmax_t bytes = std::filesystem::file_size(path, unknown);
+    return file != nullptr && parseRecording(*file, mapping, recording, error, unknown ? 0 : bytes);
 }
 
 }  // namespace runtime

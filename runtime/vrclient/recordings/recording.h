@@ -5,6 +5,7 @@
 #ifndef TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_H
 #define TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_H
 
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
@@ -39,9 +40,10 @@ struct Recording {
 bool readRecording(const std::string& path, const AxisMapping& mapping, Recording& recording,
                    std::string& error);
 
-// The same from a stream that holds a recording's text.
+// The same from a stream that holds a recording's text, of `fileBytes`
+// where that is known.
 bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& recording,
-                    std::string& error);
+                    std::string& error, uintmax_t fileBytes = 0);
 
 // The middle of `values` (not empty); of an even count, the lower one.
 double lowerMedian(std::vector<double> values);

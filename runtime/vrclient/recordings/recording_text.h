@@ -3,11 +3,15 @@
 #ifndef TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_TEXT_H
 #define TAMBERLANE_RUNTIME_RECORDINGS_RECORDING_TEXT_H
 
+#include <cstdint>
+#include <exception>
 #include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "recordings/decimal.h"
 
 namespace runtime {
 
@@ -21,19 +25,52 @@ class LineReader {
 public:
     enum Result { kLine, kEnd, kTooLong, kReadError };
 
-    explicit LineReader(std::istream& in);
+    // `fileBytes`: the whole text's size where it is known, else 0.
+    explicit LineReader(std::istream& in, uintmax_t fileBytes = 0);
     // On kLine, `line` stays valid until the next call.
     Result next(std::string_view& line);
+
+    // The bytes handed out so far, line ends included.
+    uintmax_t consumed() const { return read_ - (end_ - begin_); }
+    // How many lines the whole text holds, judged by the `lines` read
+    // since `offset` (a consumed() before them), with some room for longer
+    // ones; 0 where the size is unknown.
+    std::size_t expectedLines(uintmax_t offset, std::size_t lines) const;
 
 private:
     bool fill();
 
     std::istream& in_;
+    const uintmax_t fileBytes_;
     std::unique_ptr<char[]> buffer_;  // room for a chunk after a partial line
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    uintmax_t read_ = 0;
     bool atStart_ = true;
 };
+
+// Rows read before their length is judged, to size a vector for the
+// whole text once instead of letting it double as it grows (holding up to
+// three times the rows at the moment it moves them).
+constexpr std::size_t kJudgedRows = 1000;
+
+// A guess too large for memory is no reason to fail: the rows then grow
+// as they come.
+template <typename Row>
+void reserveRows(std::vector<Row>& rows, std::size_t count) {
+    try {
+        rows.reserve(count);
+    } catch (const std::exception&) {
+    }
+}
+
+// After the last row: gives back the room of a guess that was far too large.
+template <typename Row>
+void trimCapacity(std::vector<Row>& rows) {
+    if (rows.capacity() > rows.size() + rows.size() / 4) {
+        rows.shrink_to_fit();
+    }
+}
 
 std::string_view trimmed(std::string_view text);
 
@@ -47,25 +84,6 @@ enum class NumberError { kNone, kMalformed, kOutOfRange };
 // Values beyond double range are out of range; values too small for it
 // are malformed only if they are not numbers at all.
 NumberError parseNumber(std::string_view field, bool nanAllowed, double& value);
-
-// A decimal as written, exactly: sign * digits * 10^exponent. Times are
-// kept this way so that differences to the first row lose no digit.
-struct Decimal {
-    bool negative = false;
-    __extension__ unsigned __int128 digits = 0;
-    int exponent = 0;
-};
-
-// `field` must already be a finite number by parseNumber.
-Decimal exactDecimal(std::string_view field);
-
-// a - b exactly; false when the two are too far apart in scale to align
-// (then the caller works in doubles).
-bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference);
-
-// The nearest double to `value` * 10^`scaleExponent`; false when it is
-// beyond double range.
-bool toDouble(const Decimal& value, int scaleExponent, double& result);
 
 // "row 5: ", the start of every message about a row.
 std::string atRow(long row);

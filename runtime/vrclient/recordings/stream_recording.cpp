@@ -60,6 +60,7 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::strin
         return false;
     }
     rows.clear();
+    const uintmax_t rowsStart = lines.consumed();
     long row = 3;
     for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
         if (result != LineReader::kLine) {
@@ -93,7 +94,11 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::strin
             return false;
         }
         rows.push_back(sample);
+        if (rows.size() == kJudgedRows) {
+            reserveRows(rows, lines.expectedLines(rowsStart, kJudgedRows));
+        }
     }
+    trimCapacity(rows);
     if (rows.empty()) {
         error = "the stream recording holds no samples";
         return false;

@@ -7,43 +7,59 @@
 namespace runtime {
 namespace {
 
-// Compared exactly where the two can be aligned.
-bool later(const Decimal& a, double a_s, const Decimal& b, double b_s) {
+// Only times already found in range come here.
+double secondsOf(const Decimal& time) {
+    double seconds = 0.0;
+    toDouble(time, 0, seconds);
+    return seconds;
+}
+
+// Compared exactly where the two can be aligned, else in doubles.
+bool later(const Decimal& a, const Decimal& b) {
     Decimal step;
     if (exactDifference(a, b, step)) {
         return step.digits != 0 && !step.negative;
     }
-    return a_s > b_s;
+    return secondsOf(a) > secondsOf(b);
 }
 
 }  // namespace
 
-bool TimeColumn::next(std::string_view field, int unitExponent, long row, double& relative_s,
-                      std::string& error) {
-    Decimal exact = exactDecimal(field);
+bool TimeColumn::next(const Decimal& written, std::string_view field, int unitExponent, long row,
+                      double& relative_s, std::string& error) {
+    Decimal exact = written;
     exact.exponent += unitExponent;
     double seconds = 0.0;
-    if (!toDouble(exact, 0, seconds)) {
+    if (!wellInsideDoubleRange(exact) && !toDouble(exact, 0, seconds)) {
         error = atRow(row) + "time " + quoted(field) + " out of range";
         return false;
     }
     if (!seen_) {
         seen_ = true;
         first_ = exact;
-        first_s_ = seconds;
-    } else if (later(previous_, previous_s_, exact, seconds)) {
+        previous_ = exact;
+        relative_s = 0.0;
+        return true;
+    }
+    Decimal difference;
+    const bool exactly = exactDifference(exact, first_, difference);
+    const bool inRange = exactly ? toDouble(difference, 0, relative_s)
+                                 : std::isfinite(relative_s = secondsOf(exact) - secondsOf(first_));
+    // Rounding keeps the order of exact differences to the same first
+    // time, so a later rounded time is a later time; only where two round
+    // alike (or one was not exact) are the times compared exactly.
+    const bool surelyLater = exactly && previousExactly_ && inRange && relative_s > previous_s_;
+    if (!surelyLater && later(previous_, exact)) {
         error = atRow(row) + "time goes backwards";
         return false;
     }
-    previous_ = exact;
-    previous_s_ = seconds;
-    Decimal difference;
-    const bool exactly = exactDifference(exact, first_, difference);
-    if (exactly ? !toDouble(difference, 0, relative_s)
-                : !std::isfinite(relative_s = seconds - first_s_)) {
+    if (!inRange) {
         error = atRow(row) + "time out of range: too far from the first row's";
         return false;
     }
+    previous_ = exact;
+    previous_s_ = relative_s;
+    previousExactly_ = exactly;
     return true;
 }
 

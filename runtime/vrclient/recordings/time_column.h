@@ -13,17 +13,18 @@ namespace runtime {
 
 class TimeColumn {
 public:
-    // The row's time in seconds since the first row; false with `error`
-    // ("row 5: time goes backwards").
-    bool next(std::string_view field, int unitExponent, long row, double& relative_s,
-              std::string& error);
+    // The row's time `written` (as `field` holds it, in units of
+    // 10^`unitExponent` s) in seconds since the first row; false with
+    // `error` ("row 5: time goes backwards").
+    bool next(const Decimal& written, std::string_view field, int unitExponent, long row,
+              double& relative_s, std::string& error);
 
 private:
     bool seen_ = false;
     Decimal first_;
-    double first_s_ = 0.0;
     Decimal previous_;
-    double previous_s_ = 0.0;
+    double previous_s_ = 0.0;  // relative to the first
+    bool previousExactly_ = true;  // from an exact difference
 };
 
 }  // namespace runtime

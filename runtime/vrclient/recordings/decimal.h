@@ -1,0 +1,46 @@
+// Decimals as a recording writes them, read exactly: times keep every digit
+// written, so that differences to the first row lose none, and values
+// convert to the nearest double without a detour through text.
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_DECIMAL_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_DECIMAL_H
+
+#include <string_view>
+
+namespace runtime {
+
+// sign * digits * 10^exponent.
+struct Decimal {
+    bool negative = false;
+    __extension__ unsigned __int128 digits = 0;
+    int exponent = 0;
+};
+
+// `field` must already be a finite number by parseNumber.
+Decimal exactDecimal(std::string_view field);
+
+// The shape nearly every recorded number has, read in one pass: an
+// optional sign, digits around an optional point that fit in 64 bits
+// together, an exponent of at most four digits, a magnitude between 1e-300
+// and 1e300. False for anything else (more digits, "nan", an empty or
+// malformed field), which parseNumber and exactDecimal then judge.
+bool plainDecimal(std::string_view field, Decimal& value);
+
+// The same for a number starting at `c` and ending where its shape ends,
+// before `end`: where it stopped, or null when it is not plain.
+const char* plainDecimalAt(const char* c, const char* end, Decimal& value);
+
+// Whether `value` lies in a double's normal range with room to spare, so
+// that converting it cannot fail.
+bool wellInsideDoubleRange(const Decimal& value);
+
+// a - b exactly; false when the two are too far apart in scale to align
+// (then the caller works in doubles).
+bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference);
+
+// The nearest double to `value` * 10^`scaleExponent`; false when it is
+// beyond double range.
+bool toDouble(const Decimal& value, int scaleExponent, double& result);
+
+}  // namespace runtime
+
+#endif

@@ -1,0 +1,211 @@
+#include "recordings/polled_rows.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "base/message_text.h"
+#include "recordings/field_scanner.h"
+#include "recordings/recording_text.h"
+
+namespace runtime {
+namespace {
+
+int timeSlot(Quantity quantity) {
+    return quantity == kTime ? 0 : 1;
+}
+
+}  // namespace
+
+PolledRows::PolledRows(const Header& header, const AxisMapping& mapping)
+    : header_(header),
+      mapping_(mapping),
+      roles_(header.fields, Role::kIgnored),
+      quantities_(header.fields, kTime),
+      fields_(header.fields) {
+    for (int q = 0; q < kQuantities; ++q) {
+        const int index = header.columns[q].index;
+        if (index >= 0) {
+            roles_[index] = q == kTime || q == kElapsed ? Role::kTime : Role::kValue;
+            quantities_[index] = static_cast<Quantity>(q);
+        }
+    }
+    if (header.complete >= 0) {
+        roles_[header.complete] = Role::kComplete;
+    }
+}
+
+bool PolledRows::read(long row, std::string_view line, std::vector<RecordedSample>& samples,
+                      std::string& error) {
+    row_ = row;
+    Parsed parsed;
+    if (!scanned(line, parsed) && !parsedFieldByField(line, parsed, error)) {
+        return false;
+    }
+    return taken(parsed, samples, error);
+}
+
+void PolledRows::chooseClock(std::vector<RecordedSample>& samples) const {
+    if (rowsWithoutTimestamp_) {
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i].time_s = elapsed_s_[i];
+        }
+    }
+}
+
+// The usual row in one pass over its text; false at the first doubt.
+bool PolledRows::scanned(std::string_view line, Parsed& parsed) {
+    const bool probeRecording = header_.columns[kElapsed].index >= 0;
+    FieldScanner scan(line);
+    for (std::size_t i = 0; i < roles_.size(); ++i) {
+        bool usual = false;
+        switch (roles_[i]) {
+            case Role::kIgnored:
+                usual = scan.skip();
+                break;
+            case Role::kComplete:
+                usual = scan.flag(parsed.complete);
+                break;
+            case Role::kValue:
+                usual = scan.number(parsed.values[quantities_[i]]);
+                break;
+            case Role::kTime: {
+                // A probe row leaves a timestamp it never got empty.
+                const int slot = timeSlot(quantities_[i]);
+                parsed.timePresent[slot] = scan.decimal(parsed.times[slot]);
+                usual = parsed.timePresent[slot] ||
+                        (probeRecording && quantities_[i] == kTime && scan.empty());
+                break;
+            }
+        }
+        if (!usual) {
+            return false;
+        }
+        fields_[i] = scan.field();
+    }
+    return scan.done();
+}
+
+// Any row, field by field, saying what is wrong with it.
+bool PolledRows::parsedFieldByField(std::string_view line, Parsed& parsed, std::string& error) {
+    splitFields(line, fields_);
+    if (fields_.size() != header_.fields) {
+        error = atRow(row_) + std::to_string(fields_.size()) + " fields, but the header has " +
+                std::to_string(header_.fields);
+        return false;
+    }
+    if (header_.complete >= 0) {
+        const std::string_view complete = fields_[header_.complete];
+        if (complete != "true" && complete != "false") {
+            error = atRow(row_) + "complete " + quoted(complete) + " is neither true nor false";
+            return false;
+        }
+        parsed.complete = complete == "true";
+    }
+    for (int q = kGyroX; q < kQuantities; ++q) {
+        if (!number(static_cast<Quantity>(q), false, parsed.values[q], error)) {
+            return false;
+        }
+    }
+    const bool probeRecording = header_.columns[kElapsed].index >= 0;
+    return time(kTime, probeRecording, parsed, error) &&
+           (!probeRecording || time(kElapsed, false, parsed, error));
+}
+
+// A row read either way: its sensor values within what the float the
+// runtime serves holds, its times in order, its sample appended.
+bool PolledRows::taken(const Parsed& parsed, std::vector<RecordedSample>& samples,
+                       std::string& error) {
+    anyComplete_ = anyComplete_ || parsed.complete;
+    double values[kQuantities] = {};
+    for (int q = kGyroX; q < kQuantities; ++q) {
+        const auto quantity = static_cast<Quantity>(q);
+        // Smaller than a float's least value, it plays as 0.
+        values[q] = parsed.values[q] * header_.columns[q].scale;
+        if (std::fabs(values[q]) > FLT_MAX) {
+            error = atRow(row_) + "number " + quoted(field(quantity)) + " out of range for " +
+                    columnOf(quantity) + ": beyond what a float holds";
+            return false;
+        }
+    }
+    RecordedSample sample = {0.0, {}, {}};
+    if (!times(parsed, sample.time_s, error)) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int source = mapping_.axis[i];
+        sample.gyroscope_rad_s[i] = static_cast<float>(mapping_.sign[i] * values[kGyroX + source]);
+        sample.accelerometer_m_s2[i] = static_cast<float>(
+            mapping_.accelerometerSign * mapping_.sign[i] * values[kAccelX + source]);
+    }
+    samples.push_back(sample);
+    return true;
+}
+
+std::string PolledRows::columnOf(Quantity quantity) const {
+    return std::string(kQuantityNames[quantity]) + " (column " +
+           std::to_string(header_.columns[quantity].index + 1) + ")";
+}
+
+std::string_view PolledRows::field(Quantity quantity) const {
+    return fields_[header_.columns[quantity].index];
+}
+
+// A number in `quantity`'s column; NaN where it may be missing.
+bool PolledRows::number(Quantity quantity, bool nanAllowed, double& value,
+                        std::string& error) const {
+    const std::string_view text = field(quantity);
+    switch (parseNumber(text, nanAllowed, value)) {
+        case NumberError::kNone:
+            return true;
+        case NumberError::kMalformed:
+            error = atRow(row_) + "malformed number " + quoted(text) + " for " + columnOf(quantity);
+            return false;
+        case NumberError::kOutOfRange:
+            break;
+    }
+    error = atRow(row_) + "number " + quoted(text) + " out of range for " + columnOf(quantity);
+    return false;
+}
+
+// A time exactly as written; not present for an empty field where the
+// time may be missing.
+bool PolledRows::time(Quantity quantity, bool mayBeMissing, Parsed& parsed,
+                      std::string& error) const {
+    const std::string_view text = field(quantity);
+    const int slot = timeSlot(quantity);
+    parsed.timePresent[slot] = true;
+    if (plainDecimal(text, parsed.times[slot])) {
+        return true;
+    }
+    double value = 0.0;
+    if (!number(quantity, mayBeMissing, value, error)) {
+        return false;
+    }
+    parsed.timePresent[slot] = !std::isnan(value);
+    parsed.times[slot] = parsed.timePresent[slot] ? exactDecimal(text) : Decimal{};
+    return true;
+}
+
+// The row's runtime timestamp, and the probe's elapsed time where the
+// recording has it.
+bool PolledRows::times(const Parsed& parsed, double& time_s, std::string& error) {
+    if (parsed.timePresent[0]) {
+        if (!timestamps_.next(parsed.times[0], field(kTime), header_.columns[kTime].timeExponent,
+                              row_, time_s, error)) {
+            return false;
+        }
+    } else {
+        rowsWithoutTimestamp_ = true;
+    }
+    if (header_.columns[kElapsed].index >= 0) {
+        double elapsed_s = 0.0;
+        if (!elapsed_.next(parsed.times[1], field(kElapsed),
+                           header_.columns[kElapsed].timeExponent, row_, elapsed_s, error)) {
+            return false;
+        }
+        elapsed_s_.push_back(elapsed_s);
+    }
+    return true;
+}
+
+}  // namespace runtime

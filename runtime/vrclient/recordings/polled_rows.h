@@ -1,0 +1,79 @@
+// The rows of a recording that is not a stream recording: the probe's
+// polled rows and foreign files, each read into a replayed sample in the
+// head frame and the runtime's units.
+#ifndef TAMBERLANE_RUNTIME_RECORDINGS_POLLED_ROWS_H
+#define TAMBERLANE_RUNTIME_RECORDINGS_POLLED_ROWS_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recordings/axis_mapping.h"
+#include "recordings/decimal.h"
+#include "recordings/recording.h"
+#include "recordings/recording_header.h"
+#include "recordings/recording_text.h"
+#include "recordings/time_column.h"
+
+namespace runtime {
+
+class PolledRows {
+public:
+    PolledRows(const Header& header, const AxisMapping& mapping);
+
+    // Appends the row's sample; false with `error`.
+    bool read(long row, std::string_view line, std::vector<RecordedSample>& samples,
+              std::string& error);
+
+    // Room for `count` rows' clocks; after the last row, no more than
+    // they need.
+    void reserve(std::size_t count) { reserveRows(elapsed_s_, count); }
+    void finish() { trimCapacity(elapsed_s_); }
+
+    // Whether some row was measured whole, where the recording says.
+    bool measured() const { return header_.complete < 0 || anyComplete_; }
+    bool timestamped() const { return !rowsWithoutTimestamp_; }
+
+    // A probe recording plays on one clock: the runtime's timestamps when
+    // every row has one, else the probe's own elapsed time throughout.
+    void chooseClock(std::vector<RecordedSample>& samples) const;
+
+private:
+    // What a field holds for the reader.
+    enum class Role : uint8_t { kIgnored, kComplete, kValue, kTime };
+
+    // A row's fields read, before they are judged together.
+    struct Parsed {
+        double values[kQuantities] = {};
+        Decimal times[2];  // kTime and kElapsed
+        bool timePresent[2] = {false, false};
+        bool complete = false;
+    };
+
+    bool scanned(std::string_view line, Parsed& parsed);
+    bool parsedFieldByField(std::string_view line, Parsed& parsed, std::string& error);
+    bool taken(const Parsed& parsed, std::vector<RecordedSample>& samples, std::string& error);
+
+    std::string columnOf(Quantity quantity) const;
+    std::string_view field(Quantity quantity) const;
+    bool number(Quantity quantity, bool nanAllowed, double& value, std::string& error) const;
+    bool time(Quantity quantity, bool mayBeMissing, Parsed& parsed, std::string& error) const;
+    bool times(const Parsed& parsed, double& time_s, std::string& error);
+
+    const Header& header_;
+    const AxisMapping& mapping_;
+    std::vector<Role> roles_;
+    std::vector<Quantity> quantities_;  // of each field whose role is a value or a time
+    std::vector<std::string_view> fields_;  // the row's fields, for messages
+    long row_ = 0;
+    TimeColumn timestamps_;
+    TimeColumn elapsed_;
+    bool rowsWithoutTimestamp_ = false;
+    bool anyComplete_ = false;
+    std::vector<double> elapsed_s_;
+};
+
+}  // namespace runtime
+
+#endif
