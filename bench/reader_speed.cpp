@@ -60,8 +60,8 @@ void measure(benchmark::State& state, Reader read, bool isBaseline) {
 
 void registerReaderSpeed() {
     polledRecording();
-    benchmark::RegisterBenchmark("reader/68cf00e, 2,000,000 polled rows", measure,
-                                 readWithBaseline, true)
+    benchmark::RegisterBenchmark("reader/68cf00e, 2,000,000 polled rows", measure, readWithBaseline,
+                                 true)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("reader/today, 2,000,000 polled rows", measure, readWithToday,
                                  false)

@@ -43,8 +43,7 @@ void* noted(void* block) {
 void forgotten(void* block) {
     if (block != nullptr) {
         live.fetch_sub(1, std::memory_order_relaxed);
-        bytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)),
-                        std::memory_order_relaxed);
+        bytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)), std::memory_order_relaxed);
     }
 }
 

@@ -159,8 +159,8 @@ bool roundedInIntegers(const Decimal& value, int exponent, double& result) {
     int lowBinary = binary;
     const uint64_t mantissa = rounded53(scaled, remainder, lowBinary);
     int highBinary = binary;
-    if (cutAway && (rounded53(scaled + spread - 1, true, highBinary) != mantissa ||
-                    highBinary != lowBinary)) {
+    if (cutAway &&
+        (rounded53(scaled + spread - 1, true, highBinary) != mantissa || highBinary != lowBinary)) {
         return false;
     }
     // mantissa * 2^binary with the mantissa's top bit at 52: a normal
@@ -259,7 +259,7 @@ const char* plainDecimalAt(const char* c, const char* end, Decimal& value) {
         for (; c != end && isDigit(*c) && c - exponentDigits < kPlainExponentDigits; ++c) {
             magnitude = magnitude * 10 + (*c - '0');
         }
-        if (c == exponentDigits) {
+        if (c == exponentDigits || (c != end && isDigit(*c))) {
             return nullptr;
         }
         exponent += negativeExponent ? -magnitude : magnitude;
@@ -277,11 +277,6 @@ const char* plainDecimalAt(const char* c, const char* end, Decimal& value) {
 bool plainDecimal(std::string_view field, Decimal& value) {
     const char* const end = field.data() + field.size();
     return plainDecimalAt(field.data(), end, value) == end;
-}
-
-bool wellInsideDoubleRange(const Decimal& value) {
-    // 36 digits at most, so 10^250 leaves them far below a double's limit.
-    return value.digits == 0 || (value.exponent >= -kPlainMagnitude && value.exponent <= 250);
 }
 
 bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference) {

@@ -30,8 +30,11 @@ bool plainDecimal(std::string_view field, Decimal& value);
 const char* plainDecimalAt(const char* c, const char* end, Decimal& value);
 
 // Whether `value` lies in a double's normal range with room to spare, so
-// that converting it cannot fail.
-bool wellInsideDoubleRange(const Decimal& value);
+// that converting it cannot fail: 36 digits at most, so 10^250 leaves them
+// far below a double's limit.
+inline bool wellInsideDoubleRange(const Decimal& value) {
+    return value.digits == 0 || (value.exponent >= -300 && value.exponent <= 250);
+}
 
 // a - b exactly; false when the two are too far apart in scale to align
 // (then the caller works in doubles).

@@ -199,8 +199,8 @@ bool PolledRows::times(const Parsed& parsed, double& time_s, std::string& error)
     }
     if (header_.columns[kElapsed].index >= 0) {
         double elapsed_s = 0.0;
-        if (!elapsed_.next(parsed.times[1], field(kElapsed),
-                           header_.columns[kElapsed].timeExponent, row_, elapsed_s, error)) {
+        if (!elapsed_.next(parsed.times[1], field(kElapsed), header_.columns[kElapsed].timeExponent,
+                           row_, elapsed_s, error)) {
             return false;
         }
         elapsed_s_.push_back(elapsed_s);

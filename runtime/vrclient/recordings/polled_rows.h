@@ -64,7 +64,7 @@ private:
     const Header& header_;
     const AxisMapping& mapping_;
     std::vector<Role> roles_;
-    std::vector<Quantity> quantities_;  // of each field whose role is a value or a time
+    std::vector<Quantity> quantities_;      // of each field whose role is a value or a time
     std::vector<std::string_view> fields_;  // the row's fields, for messages
     long row_ = 0;
     TimeColumn timestamps_;

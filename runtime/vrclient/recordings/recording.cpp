@@ -9,7 +9,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/message_text.h"
 #include "base/regular_file.h"
 #include "recordings/polled_rows.h"
 #include "recordings/recording_header.h"

@@ -31,8 +31,7 @@ std::size_t LineReader::expectedLines(uintmax_t offset, std::size_t lines) const
     // A twentieth more than the first lines' length promises: later rows
     // of a recording run a little longer as its times grow.
     const double perLine = static_cast<double>(judged) / static_cast<double>(lines);
-    return static_cast<std::size_t>(1.05 * static_cast<double>(fileBytes_ - offset) / perLine) +
-           1;
+    return static_cast<std::size_t>(1.05 * static_cast<double>(fileBytes_ - offset) / perLine) + 1;
 }
 
 bool LineReader::fill() {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/message_text.h"
+#include "recordings/field_scanner.h"
 
 namespace runtime {
 namespace {
@@ -32,6 +33,45 @@ bool offScale(std::string_view field, long row, uint32_t& out, std::string& erro
     }
     error = atRow(row) + "off_scale " + quoted(field) + " is no whole number from 0 to 4294967295";
     return false;
+}
+
+double* valueTargets(StreamRow& sample, std::size_t column) {
+    double* const targets[8] = {&sample.elapsed_s,        &sample.timestamp_s,
+                                &sample.gyroscope[0],     &sample.gyroscope[1],
+                                &sample.gyroscope[2],     &sample.accelerometer[0],
+                                &sample.accelerometer[1], &sample.accelerometer[2]};
+    return targets[column];
+}
+
+// The usual row, finite numbers only, in one pass; false at the first doubt.
+bool scanned(std::string_view line, StreamRow& sample) {
+    FieldScanner scan(line);
+    for (std::size_t column = 0; column < 8; ++column) {
+        if (!scan.number(*valueTargets(sample, column))) {
+            return false;
+        }
+    }
+    return scan.wholeNumber(sample.offScale) && scan.done();
+}
+
+// Any row, field by field, saying what is wrong with it.
+bool parsedFieldByField(std::string_view line, long row, std::vector<std::string_view>& fields,
+                        StreamRow& sample, std::string& error) {
+    splitFields(line, fields);
+    if (fields.size() != kColumnCount) {
+        error = atRow(row) + std::to_string(fields.size()) + " fields, but the header has " +
+                std::to_string(kColumnCount);
+        return false;
+    }
+    for (std::size_t column = 0; column < 8; ++column) {
+        // The host's clock schedules a replay whose sample times are no
+        // numbers or go back: it must be one.
+        if (!value(fields[column], column, column >= 1, row, *valueTargets(sample, column),
+                   error)) {
+            return false;
+        }
+    }
+    return offScale(fields[8], row, sample.offScale, error);
 }
 
 }  // namespace
@@ -72,25 +112,8 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::strin
         if (trimmed(line).empty()) {
             continue;
         }
-        splitFields(line, fields);
-        if (fields.size() != kColumnCount) {
-            error = atRow(row) + std::to_string(fields.size()) + " fields, but the header has " +
-                    std::to_string(kColumnCount);
-            return false;
-        }
         StreamRow sample = {};
-        double* const targets[8] = {&sample.elapsed_s,        &sample.timestamp_s,
-                                    &sample.gyroscope[0],     &sample.gyroscope[1],
-                                    &sample.gyroscope[2],     &sample.accelerometer[0],
-                                    &sample.accelerometer[1], &sample.accelerometer[2]};
-        for (std::size_t column = 0; column < 8; ++column) {
-            // The host's clock schedules a replay whose sample times are no
-            // numbers or go back: it must be one.
-            if (!value(fields[column], column, column >= 1, row, *targets[column], error)) {
-                return false;
-            }
-        }
-        if (!offScale(fields[8], row, sample.offScale, error)) {
+        if (!scanned(line, sample) && !parsedFieldByField(line, row, fields, sample, error)) {
             return false;
         }
         rows.push_back(sample);

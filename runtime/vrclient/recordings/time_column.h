@@ -23,7 +23,7 @@ private:
     bool seen_ = false;
     Decimal first_;
     Decimal previous_;
-    double previous_s_ = 0.0;  // relative to the first
+    double previous_s_ = 0.0;      // relative to the first
     bool previousExactly_ = true;  // from an exact difference
 };
 
