@@ -237,7 +237,7 @@ const char* plainDecimalAt(const char* c, const char* end, Decimal& value) {
     if (!appendDigits(c, end, digits)) {
         return nullptr;
     }
-    long written = c - whole;
+    std::ptrdiff_t written = c - whole;
     int exponent = 0;
     if (c != end && *c == '.') {
         const char* const fraction = ++c;

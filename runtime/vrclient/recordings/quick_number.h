@@ -6,6 +6,7 @@
 #ifndef TAMBERLANE_RUNTIME_RECORDINGS_QUICK_NUMBER_H
 #define TAMBERLANE_RUNTIME_RECORDINGS_QUICK_NUMBER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -63,8 +64,8 @@ inline const char* quickNumber(const char* c, const char* end, double& value) {
     uint64_t digits = 0;
     const char* const whole = c;
     c = quick::digitsAt(c, end, digits);
-    long count = c - whole;  // leading zeros too: at most 19 cannot overflow
-    long exponent = 0;
+    std::ptrdiff_t count = c - whole;  // leading zeros too: at most 19 cannot overflow
+    std::ptrdiff_t exponent = 0;
     if (c != end && *c == '.') {
         const char* const fraction = ++c;
         while (end - c >= 8 && quick::eightDigits(quick::eightBytes(c))) {
@@ -83,7 +84,7 @@ inline const char* quickNumber(const char* c, const char* end, double& value) {
         const bool negativeExponent = c != end && *c == '-';
         c += c != end && (*c == '-' || *c == '+') ? 1 : 0;
         const char* const written = c;
-        long magnitude = 0;
+        std::ptrdiff_t magnitude = 0;
         for (; c != end && quick::isDigit(*c) && c - written < 4; ++c) {
             magnitude = magnitude * 10 + (*c - '0');
         }
