@@ -13,12 +13,6 @@ namespace {
 constexpr int kExactDigits = 36;
 // An exponent this large only multiplies zero: "0e99999999" is 0.
 constexpr int kExponentLimit = 100000;
-// What a plain decimal may hold: its digits in 64 bits, its exponent in
-// four digits, its magnitude between 1e-300 and 1e300.
-// Digits at or past this have 19 already: one more would be too many.
-constexpr uint64_t kTooManyDigits = 1000000000000000000ull;
-constexpr int kPlainExponentDigits = 4;
-constexpr int kPlainMagnitude = 300;
 // 10^e is 5^e * 2^e, and 5^27 is the last power of five in 64 bits.
 constexpr int kLargestFivePower = 27;
 
@@ -53,22 +47,6 @@ struct TenPowers {
     }
 };
 constexpr TenPowers kTenPowers;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Appends the digits at `c` to `digits`; false once they no longer fit
-// in 64 bits.
-bool appendDigits(const char*& c, const char* end, uint64_t& digits) {
-    for (; c != end && isDigit(*c); ++c) {
-        if (digits >= kTooManyDigits) {
-            return false;
-        }
-        digits = digits * 10 + static_cast<uint64_t>(*c - '0');
-    }
-    return true;
-}
 
 // Multiplies by ten `times` times; false once that would leave room for
 // less than a sum of two.
@@ -127,11 +105,28 @@ uint64_t rounded53(Digits scaled, bool above, int& binary) {
     return mantissa;
 }
 
+// Whether every value a little above `scaled` and below scaled + spread
+// rounds to the same 53 bits: the dropped bits stay on one side of half
+// and carry nothing into the kept ones.
+bool roundsAlike(Digits scaled, Digits spread) {
+    const int bits = bitLength(scaled);
+    if (bits <= 53 || bitLength(scaled + spread) != bits) {
+        return false;
+    }
+    const int dropped = bits - 53;
+    const Digits mask = (static_cast<Digits>(1) << dropped) - 1;
+    const Digits half = static_cast<Digits>(1) << (dropped - 1);
+    const Digits rest = scaled & mask;
+    const Digits top = rest + spread - 1;
+    return top <= mask && (rest < half) == (top < half);
+}
+
 // The nearest double to digits * 10^exponent, |exponent| at most 27,
 // worked out in integers: 10^e is 5^e * 2^e, so the digits times 5^e, or
 // over 5^e as a quotient of 62 bits or more with whether a remainder is
 // left. Digits past 64 bits are cut to their top 64: the value then lies
-// between two bounds, and only where both round alike is that the answer.
+// between two bounds, and only where all between round alike is that the
+// answer.
 bool roundedInIntegers(const Decimal& value, int exponent, double& result) {
     if (value.digits == 0 || exponent < -kLargestFivePower || exponent > kLargestFivePower) {
         return false;
@@ -156,17 +151,14 @@ bool roundedInIntegers(const Decimal& value, int exponent, double& result) {
         spread = 2;
         binary -= leading + spare;
     }
-    int lowBinary = binary;
-    const uint64_t mantissa = rounded53(scaled, remainder, lowBinary);
-    int highBinary = binary;
-    if (cutAway &&
-        (rounded53(scaled + spread - 1, true, highBinary) != mantissa || highBinary != lowBinary)) {
+    if (cutAway && !roundsAlike(scaled, spread)) {
         return false;
     }
+    const uint64_t mantissa = rounded53(scaled, remainder || cutAway, binary);
     // mantissa * 2^binary with the mantissa's top bit at 52: a normal
     // double, as every value this takes is (1e-27 to 1e66).
     const uint64_t bitsOfDouble = (static_cast<uint64_t>(value.negative) << 63) |
-                                  (static_cast<uint64_t>(lowBinary + 52 + 1023) << 52) |
+                                  (static_cast<uint64_t>(binary + 52 + 1023) << 52) |
                                   (mantissa & ((uint64_t{1} << 52) - 1));
     std::memcpy(&result, &bitsOfDouble, sizeof result);
     return true;
@@ -225,53 +217,6 @@ Decimal exactDecimal(std::string_view field) {
         ++value.exponent;
     }
     return value;
-}
-
-const char* plainDecimalAt(const char* c, const char* end, Decimal& value) {
-    value.negative = c != end && *c == '-';
-    c += c != end && (*c == '-' || *c == '+') ? 1 : 0;
-    // The digits as one integer, however many leading zeros come first:
-    // refused only once it would no longer fit.
-    uint64_t digits = 0;
-    const char* const whole = c;
-    if (!appendDigits(c, end, digits)) {
-        return nullptr;
-    }
-    std::ptrdiff_t written = c - whole;
-    int exponent = 0;
-    if (c != end && *c == '.') {
-        const char* const fraction = ++c;
-        if (!appendDigits(c, end, digits)) {
-            return nullptr;
-        }
-        written += c - fraction;
-        exponent = -static_cast<int>(c - fraction);
-    }
-    if (written == 0) {
-        return nullptr;
-    }
-    if (c != end && (*c == 'e' || *c == 'E')) {
-        ++c;
-        const bool negativeExponent = c != end && *c == '-';
-        c += c != end && (*c == '-' || *c == '+') ? 1 : 0;
-        const char* const exponentDigits = c;
-        int magnitude = 0;
-        for (; c != end && isDigit(*c) && c - exponentDigits < kPlainExponentDigits; ++c) {
-            magnitude = magnitude * 10 + (*c - '0');
-        }
-        if (c == exponentDigits || (c != end && isDigit(*c))) {
-            return nullptr;
-        }
-        exponent += negativeExponent ? -magnitude : magnitude;
-    }
-    // Every digit written counts toward the magnitude: leading zeros only
-    // make the bound stricter.
-    if (digits != 0 && (exponent < -kPlainMagnitude || exponent + written > kPlainMagnitude)) {
-        return nullptr;
-    }
-    value.digits = digits;
-    value.exponent = exponent;
-    return c;
 }
 
 bool plainDecimal(std::string_view field, Decimal& value) {

@@ -4,7 +4,10 @@
 #ifndef TAMBERLANE_RUNTIME_RECORDINGS_DECIMAL_H
 #define TAMBERLANE_RUNTIME_RECORDINGS_DECIMAL_H
 
+#include <cstddef>
 #include <string_view>
+
+#include "recordings/quick_number.h"
 
 namespace runtime {
 
@@ -19,15 +22,29 @@ struct Decimal {
 Decimal exactDecimal(std::string_view field);
 
 // The shape nearly every recorded number has, read in one pass: an
-// optional sign, digits around an optional point that fit in 64 bits
-// together, an exponent of at most four digits, a magnitude between 1e-300
-// and 1e300. False for anything else (more digits, "nan", an empty or
-// malformed field), which parseNumber and exactDecimal then judge.
+// optional sign, at most 19 digits around an optional point, an exponent
+// of at most four digits, a magnitude between 1e-300 and 1e300. False for anything else (more
+// digits, "nan", an empty or malformed field), which parseNumber and exactDecimal then judge.
 bool plainDecimal(std::string_view field, Decimal& value);
 
 // The same for a number starting at `c` and ending where its shape ends,
-// before `end`: where it stopped, or null when it is not plain.
-const char* plainDecimalAt(const char* c, const char* end, Decimal& value);
+// before `end`: where it stopped, or null when it is not plain. Defined
+// here to be inlined where rows are read.
+inline const char* plainDecimalAt(const char* c, const char* end, Decimal& value) {
+    // Every digit written counts toward the magnitude: leading zeros only
+    // make the bound stricter.
+    constexpr std::ptrdiff_t kMagnitude = 300;
+    DecimalShape shape;
+    c = decimalShapeAt(c, end, true, shape);
+    if (c == nullptr || (shape.digits != 0 && (shape.exponent < -kMagnitude ||
+                                               shape.exponent + shape.written > kMagnitude))) {
+        return nullptr;
+    }
+    value.negative = shape.negative;
+    value.digits = shape.digits;
+    value.exponent = static_cast<int>(shape.exponent);
+    return c;
+}
 
 // Whether `value` lies in a double's normal range with room to spare, so
 // that converting it cannot fail: 36 digits at most, so 10^250 leaves them

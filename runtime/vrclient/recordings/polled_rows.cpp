@@ -20,8 +20,7 @@ PolledRows::PolledRows(const Header& header, const AxisMapping& mapping)
     : header_(header),
       mapping_(mapping),
       roles_(header.fields, Role::kIgnored),
-      quantities_(header.fields, kTime),
-      fields_(header.fields) {
+      quantities_(header.fields, kTime) {
     for (int q = 0; q < kQuantities; ++q) {
         const int index = header.columns[q].index;
         if (index >= 0) {
@@ -41,7 +40,13 @@ bool PolledRows::read(long row, std::string_view line, std::vector<RecordedSampl
     if (!scanned(line, parsed) && !parsedFieldByField(line, parsed, error)) {
         return false;
     }
-    return taken(parsed, samples, error);
+    if (!taken(parsed, samples)) {
+        // The row's fields, for saying which one is wrong.
+        splitFields(line, fields_);
+        error = problemText();
+        return false;
+    }
+    return true;
 }
 
 void PolledRows::chooseClock(std::vector<RecordedSample>& samples) const {
@@ -80,7 +85,6 @@ bool PolledRows::scanned(std::string_view line, Parsed& parsed) {
         if (!usual) {
             return false;
         }
-        fields_[i] = scan.field();
     }
     return scan.done();
 }
@@ -113,22 +117,19 @@ bool PolledRows::parsedFieldByField(std::string_view line, Parsed& parsed, std::
 
 // A row read either way: its sensor values within what the float the
 // runtime serves holds, its times in order, its sample appended.
-bool PolledRows::taken(const Parsed& parsed, std::vector<RecordedSample>& samples,
-                       std::string& error) {
+bool PolledRows::taken(const Parsed& parsed, std::vector<RecordedSample>& samples) {
     anyComplete_ = anyComplete_ || parsed.complete;
     double values[kQuantities] = {};
     for (int q = kGyroX; q < kQuantities; ++q) {
-        const auto quantity = static_cast<Quantity>(q);
         // Smaller than a float's least value, it plays as 0.
         values[q] = parsed.values[q] * header_.columns[q].scale;
         if (std::fabs(values[q]) > FLT_MAX) {
-            error = atRow(row_) + "number " + quoted(field(quantity)) + " out of range for " +
-                    columnOf(quantity) + ": beyond what a float holds";
+            problem_ = Problem{static_cast<Quantity>(q), TimeColumn::kInOrder};
             return false;
         }
     }
     RecordedSample sample = {0.0, {}, {}};
-    if (!times(parsed, sample.time_s, error)) {
+    if (!times(parsed, sample.time_s)) {
         return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -188,10 +189,12 @@ bool PolledRows::time(Quantity quantity, bool mayBeMissing, Parsed& parsed,
 
 // The row's runtime timestamp, and the probe's elapsed time where the
 // recording has it.
-bool PolledRows::times(const Parsed& parsed, double& time_s, std::string& error) {
+bool PolledRows::times(const Parsed& parsed, double& time_s) {
     if (parsed.timePresent[0]) {
-        if (!timestamps_.next(parsed.times[0], field(kTime), header_.columns[kTime].timeExponent,
-                              row_, time_s, error)) {
+        const TimeColumn::Result result =
+            timestamps_.next(parsed.times[0], header_.columns[kTime].timeExponent, time_s);
+        if (result != TimeColumn::kInOrder) {
+            problem_ = Problem{kTime, result};
             return false;
         }
     } else {
@@ -199,13 +202,24 @@ bool PolledRows::times(const Parsed& parsed, double& time_s, std::string& error)
     }
     if (header_.columns[kElapsed].index >= 0) {
         double elapsed_s = 0.0;
-        if (!elapsed_.next(parsed.times[1], field(kElapsed), header_.columns[kElapsed].timeExponent,
-                           row_, elapsed_s, error)) {
+        const TimeColumn::Result result =
+            elapsed_.next(parsed.times[1], header_.columns[kElapsed].timeExponent, elapsed_s);
+        if (result != TimeColumn::kInOrder) {
+            problem_ = Problem{kElapsed, result};
             return false;
         }
         elapsed_s_.push_back(elapsed_s);
     }
     return true;
+}
+
+std::string PolledRows::problemText() const {
+    const Quantity quantity = problem_.quantity;
+    if (problem_.time != TimeColumn::kInOrder) {
+        return TimeColumn::problem(problem_.time, row_, field(quantity));
+    }
+    return atRow(row_) + "number " + quoted(field(quantity)) + " out of range for " +
+           columnOf(quantity) + ": beyond what a float holds";
 }
 
 }  // namespace runtime

@@ -51,21 +51,30 @@ private:
         bool complete = false;
     };
 
+    // What is wrong with a row whose fields each read well: a sensor value
+    // beyond a float, or one of its times.
+    struct Problem {
+        Quantity quantity;
+        TimeColumn::Result time;  // kInOrder for a sensor value
+    };
+
     bool scanned(std::string_view line, Parsed& parsed);
     bool parsedFieldByField(std::string_view line, Parsed& parsed, std::string& error);
-    bool taken(const Parsed& parsed, std::vector<RecordedSample>& samples, std::string& error);
+    bool taken(const Parsed& parsed, std::vector<RecordedSample>& samples);
+    std::string problemText() const;
 
     std::string columnOf(Quantity quantity) const;
     std::string_view field(Quantity quantity) const;
     bool number(Quantity quantity, bool nanAllowed, double& value, std::string& error) const;
     bool time(Quantity quantity, bool mayBeMissing, Parsed& parsed, std::string& error) const;
-    bool times(const Parsed& parsed, double& time_s, std::string& error);
+    bool times(const Parsed& parsed, double& time_s);
 
     const Header& header_;
     const AxisMapping& mapping_;
     std::vector<Role> roles_;
     std::vector<Quantity> quantities_;      // of each field whose role is a value or a time
-    std::vector<std::string_view> fields_;  // the row's fields, for messages
+    std::vector<std::string_view> fields_;  // a row's fields, where it needs them
+    Problem problem_ = {kTime, TimeColumn::kInOrder};
     long row_ = 0;
     TimeColumn timestamps_;
     TimeColumn elapsed_;

@@ -52,19 +52,26 @@ inline const char* digitsAt(const char* c, const char* end, uint64_t& digits) {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "eight digits are read as one little-endian word");
 
-// The number at `c` (an optional '-', digits, a point and digits, an
-// exponent of up to four digits), up to where its shape ends before `end`:
-// that end, or null when it is not such a number or not exact this way.
-inline const char* quickNumber(const char* c, const char* end, double& value) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const bool negative = c != end && *c == '-';
-    c += negative ? 1 : 0;
+// A decimal's shape, read in one pass: an optional sign ('+' only where
+// `plusAllowed`), digits around an optional point, at most 19 of them with
+// leading zeros counted (so they always fit in 64 bits), and an exponent
+// of at most four digits. Where the shape ends before `end`, or null when
+// the text there has not this shape.
+struct DecimalShape {
+    uint64_t digits = 0;
+    std::ptrdiff_t exponent = 0;
+    std::ptrdiff_t written = 0;  // digits written
+    bool negative = false;
+};
+
+inline const char* decimalShapeAt(const char* c, const char* end, bool plusAllowed,
+                                  DecimalShape& shape) {
+    shape.negative = c != end && *c == '-';
+    c += c != end && (shape.negative || (plusAllowed && *c == '+')) ? 1 : 0;
     uint64_t digits = 0;
     const char* const whole = c;
     c = quick::digitsAt(c, end, digits);
-    std::ptrdiff_t count = c - whole;  // leading zeros too: at most 19 cannot overflow
+    std::ptrdiff_t written = c - whole;
     std::ptrdiff_t exponent = 0;
     if (c != end && *c == '.') {
         const char* const fraction = ++c;
@@ -73,32 +80,47 @@ inline const char* quickNumber(const char* c, const char* end, double& value) {
             c += 8;
         }
         c = quick::digitsAt(c, end, digits);
-        count += c - fraction;
+        written += c - fraction;
         exponent = -(c - fraction);
     }
-    if (count == 0 || count > 19) {
+    if (written == 0 || written > 19) {
         return nullptr;
     }
     if (c != end && (*c == 'e' || *c == 'E')) {
         ++c;
         const bool negativeExponent = c != end && *c == '-';
         c += c != end && (*c == '-' || *c == '+') ? 1 : 0;
-        const char* const written = c;
+        const char* const exponentDigits = c;
         std::ptrdiff_t magnitude = 0;
-        for (; c != end && quick::isDigit(*c) && c - written < 4; ++c) {
+        for (; c != end && quick::isDigit(*c) && c - exponentDigits < 4; ++c) {
             magnitude = magnitude * 10 + (*c - '0');
         }
-        if (c == written || (c != end && quick::isDigit(*c))) {
+        if (c == exponentDigits || (c != end && quick::isDigit(*c))) {
             return nullptr;
         }
         exponent += negativeExponent ? -magnitude : magnitude;
     }
-    if ((digits >> 53) != 0 || exponent < -22 || exponent > 22) {
+    shape.digits = digits;
+    shape.exponent = exponent;
+    shape.written = written;
+    return c;
+}
+
+// The number at `c` when it has that shape (without '+') and converts
+// exactly this way: where it ends, or null.
+inline const char* quickNumber(const char* c, const char* end, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    DecimalShape shape;
+    c = decimalShapeAt(c, end, false, shape);
+    if (c == nullptr || (shape.digits >> 53) != 0 || shape.exponent < -22 || shape.exponent > 22) {
         return nullptr;
     }
-    const auto exact = static_cast<double>(digits);
-    const double magnitude = exponent < 0 ? exact / kPowers[-exponent] : exact * kPowers[exponent];
-    value = negative ? -magnitude : magnitude;
+    const auto exact = static_cast<double>(shape.digits);
+    const double magnitude =
+        shape.exponent < 0 ? exact / kPowers[-shape.exponent] : exact * kPowers[shape.exponent];
+    value = shape.negative ? -magnitude : magnitude;
     return c;
 }
 

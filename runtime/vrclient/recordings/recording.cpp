@@ -117,10 +117,10 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
     const uintmax_t rowsStart = lines.consumed();
     long row = 2;
     for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
-        if (readFailure(result, row, error)) {
+        if (result != LineReader::kLine && readFailure(result, row, error)) {
             return false;
         }
-        if (trimmed(line).empty()) {
+        if (isBlank(line)) {
             continue;
         }
         if (!rows.read(row, line, samples, error)) {

@@ -74,6 +74,12 @@ void trimCapacity(std::vector<Row>& rows) {
 
 std::string_view trimmed(std::string_view text);
 
+// Whether a line holds nothing but spaces; quick for a row of numbers.
+inline bool isBlank(std::string_view line) {
+    const char first = line.empty() ? ' ' : line.front();
+    return (first == ' ' || (first >= '\t' && first <= '\r')) && trimmed(line).empty();
+}
+
 // The comma-separated fields of `line`, trimmed, into `fields`.
 void splitFields(std::string_view line, std::vector<std::string_view>& fields);
 

@@ -109,7 +109,7 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::strin
                                       : std::string("cannot read it: ") + std::strerror(errno));
             return false;
         }
-        if (trimmed(line).empty()) {
+        if (isBlank(line)) {
             continue;
         }
         StreamRow sample = {};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/message_text.h"
+#include "recordings/recording_text.h"
 
 namespace runtime {
 namespace {
@@ -25,21 +26,19 @@ bool later(const Decimal& a, const Decimal& b) {
 
 }  // namespace
 
-bool TimeColumn::next(const Decimal& written, std::string_view field, int unitExponent, long row,
-                      double& relative_s, std::string& error) {
+TimeColumn::Result TimeColumn::next(const Decimal& written, int unitExponent, double& relative_s) {
     Decimal exact = written;
     exact.exponent += unitExponent;
     double seconds = 0.0;
     if (!wellInsideDoubleRange(exact) && !toDouble(exact, 0, seconds)) {
-        error = atRow(row) + "time " + quoted(field) + " out of range";
-        return false;
+        return kOutOfRange;
     }
     if (!seen_) {
         seen_ = true;
         first_ = exact;
         previous_ = exact;
         relative_s = 0.0;
-        return true;
+        return kInOrder;
     }
     Decimal difference;
     const bool exactly = exactDifference(exact, first_, difference);
@@ -50,17 +49,28 @@ bool TimeColumn::next(const Decimal& written, std::string_view field, int unitEx
     // alike (or one was not exact) are the times compared exactly.
     const bool surelyLater = exactly && previousExactly_ && inRange && relative_s > previous_s_;
     if (!surelyLater && later(previous_, exact)) {
-        error = atRow(row) + "time goes backwards";
-        return false;
+        return kBackwards;
     }
     if (!inRange) {
-        error = atRow(row) + "time out of range: too far from the first row's";
-        return false;
+        return kTooFar;
     }
     previous_ = exact;
     previous_s_ = relative_s;
     previousExactly_ = exactly;
-    return true;
+    return kInOrder;
+}
+
+std::string TimeColumn::problem(Result result, long row, std::string_view field) {
+    switch (result) {
+        case kOutOfRange:
+            return atRow(row) + "time " + quoted(field) + " out of range";
+        case kBackwards:
+            return atRow(row) + "time goes backwards";
+        case kTooFar:
+        case kInOrder:
+            break;
+    }
+    return atRow(row) + "time out of range: too far from the first row's";
 }
 
 }  // namespace runtime

@@ -7,17 +7,21 @@
 #include <string>
 #include <string_view>
 
-#include "recordings/recording_text.h"
+#include "recordings/decimal.h"
 
 namespace runtime {
 
 class TimeColumn {
 public:
-    // The row's time `written` (as `field` holds it, in units of
-    // 10^`unitExponent` s) in seconds since the first row; false with
-    // `error` ("row 5: time goes backwards").
-    bool next(const Decimal& written, std::string_view field, int unitExponent, long row,
-              double& relative_s, std::string& error);
+    enum Result { kInOrder, kOutOfRange, kBackwards, kTooFar };
+
+    // The row's time `written` (in units of 10^`unitExponent` s) in seconds
+    // since the first row, where the result is kInOrder.
+    Result next(const Decimal& written, int unitExponent, double& relative_s);
+
+    // What is wrong, for a result other than kInOrder, with the time as the
+    // row holds it: "row 5: time goes backwards".
+    static std::string problem(Result result, long row, std::string_view field);
 
 private:
     bool seen_ = false;
