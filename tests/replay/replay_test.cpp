@@ -2,6 +2,7 @@
 // bit for bit, every recording the probe writes replays, a real foreign
 // recording comes back converted, times stay exact, and real time follows
 // the session's clock wherever it is.
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -271,6 +272,41 @@ TEST_F(Replay, EpochTimesKeepTheirStepsToTheLastDigitWritten) {
         }
         plugin.ShutdownPlugin();
     }
+}
+
+TEST_F(Replay, TimesFarApartInScaleKeepEveryDigit) {
+    // A first time near zero written to 17 digits, as a double's shortest
+    // form can be, and later ones of every scale: each row's time is the
+    // double nearest to its exact difference to the first, which takes
+    // more digits than 64 bits hold.
+    const struct {
+        const char* written;
+        const char* sinceFirst;
+    } kRows[] = {
+        {"9.9999999999999995e-08", "0"},
+        {"0.0010000001000000001", "0.000999900100000000100005"},
+        {"999.99801009997998", "999.998009999979980000000005"},
+        {"123456.78901234567e-2", "1234.567890023456700000000005"},
+        {"1999.9980201999798", "1999.998020099979800000000005"},
+        {"3.0000000000000004e3", "2999.999999900000400000000005"},
+    };
+    std::string content =
+        "Time (s),Gyroscope X (rad/s),Gyroscope Y (rad/s),Gyroscope Z (rad/s),"
+        "Accelerometer X (m/s^2),Accelerometer Y (m/s^2),Accelerometer Z (m/s^2)\n";
+    for (const auto& row : kRows) {
+        content += std::string(row.written) + ",0,0,0,0,0,9.8\n";
+    }
+    const std::string path = file("far-apart-times.csv");
+    writeFile(path, content);
+    openReplay("replay-step:" + path);
+    for (const auto& row : kRows) {
+        double expected = 0.0;
+        const std::string exact = row.sinceFirst;
+        std::from_chars(exact.data(), exact.data() + exact.size(), expected);
+        EXPECT_EQ(complete().t, expected) << row.written;
+    }
+    plugin.ShutdownPlugin();
+    std::remove(path.c_str());
 }
 
 TEST_F(Replay, ALoopedClockAnywhereServesARowOfTheRecording) {
