@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "allocation_counter.h"
 #include "baseline_reader.h"
@@ -23,8 +24,8 @@ bool readWithToday(const std::string& path, std::size_t& rows, std::string& erro
 
 using Reader = bool (*)(const std::string&, std::size_t&, std::string&);
 
-// Rows per second of the baseline's run, once it has run.
-double baselineRowsPerSecond = 0.0;
+// Rows per second of the baseline's repetitions, once they have run.
+std::vector<double> baselineRates;
 
 void measure(benchmark::State& state, Reader read, bool isBaseline) {
     const std::string& path = polledRecording();
@@ -50,9 +51,11 @@ void measure(benchmark::State& state, Reader read, bool isBaseline) {
     state.counters["peak_bytes_per_row"] =
         static_cast<double>(peak) / static_cast<double>(kPolledRows);
     if (isBaseline) {
-        baselineRowsPerSecond = rowsPerSecond;
-    } else if (baselineRowsPerSecond > 0.0) {
-        state.counters["times_68cf00e"] = rowsPerSecond / baselineRowsPerSecond;
+        baselineRates.push_back(rowsPerSecond);
+    } else if (!baselineRates.empty()) {
+        // Against the baseline's median: the machine's other load moves
+        // single runs of either a good deal.
+        state.counters["times_68cf00e"] = rowsPerSecond / runtime::lowerMedian(baselineRates);
     }
 }
 

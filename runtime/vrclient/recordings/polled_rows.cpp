@@ -35,18 +35,23 @@ PolledRows::PolledRows(const Header& header, const AxisMapping& mapping)
 
 bool PolledRows::read(long row, std::string_view line, std::vector<RecordedSample>& samples,
                       std::string& error) {
-    row_ = row;
     Parsed parsed;
-    if (!scanned(line, parsed) && !parsedFieldByField(line, parsed, error)) {
-        return false;
+    return parse(row, line, parsed, error) && take(row, line, parsed, samples, error);
+}
+
+bool PolledRows::parse(long row, std::string_view line, Parsed& parsed, std::string& error) {
+    return scanned(line, parsed) || parsedFieldByField(row, line, parsed, error);
+}
+
+bool PolledRows::take(long row, std::string_view line, const Parsed& parsed,
+                      std::vector<RecordedSample>& samples, std::string& error) {
+    if (taken(parsed, samples)) {
+        return true;
     }
-    if (!taken(parsed, samples)) {
-        // The row's fields, for saying which one is wrong.
-        splitFields(line, fields_);
-        error = problemText();
-        return false;
-    }
-    return true;
+    // The row's fields, for saying which one is wrong.
+    splitFields(line, takeFields_);
+    error = problemText(row);
+    return false;
 }
 
 void PolledRows::chooseClock(std::vector<RecordedSample>& samples) const {
@@ -58,7 +63,7 @@ void PolledRows::chooseClock(std::vector<RecordedSample>& samples) const {
 }
 
 // The usual row in one pass over its text; false at the first doubt.
-bool PolledRows::scanned(std::string_view line, Parsed& parsed) {
+bool PolledRows::scanned(std::string_view line, Parsed& parsed) const {
     const bool probeRecording = header_.columns[kElapsed].index >= 0;
     FieldScanner scan(line);
     for (std::size_t i = 0; i < roles_.size(); ++i) {
@@ -90,29 +95,30 @@ bool PolledRows::scanned(std::string_view line, Parsed& parsed) {
 }
 
 // Any row, field by field, saying what is wrong with it.
-bool PolledRows::parsedFieldByField(std::string_view line, Parsed& parsed, std::string& error) {
-    splitFields(line, fields_);
-    if (fields_.size() != header_.fields) {
-        error = atRow(row_) + std::to_string(fields_.size()) + " fields, but the header has " +
+bool PolledRows::parsedFieldByField(long row, std::string_view line, Parsed& parsed,
+                                    std::string& error) {
+    splitFields(line, parseFields_);
+    if (parseFields_.size() != header_.fields) {
+        error = atRow(row) + std::to_string(parseFields_.size()) + " fields, but the header has " +
                 std::to_string(header_.fields);
         return false;
     }
     if (header_.complete >= 0) {
-        const std::string_view complete = fields_[header_.complete];
+        const std::string_view complete = parseFields_[header_.complete];
         if (complete != "true" && complete != "false") {
-            error = atRow(row_) + "complete " + quoted(complete) + " is neither true nor false";
+            error = atRow(row) + "complete " + quoted(complete) + " is neither true nor false";
             return false;
         }
         parsed.complete = complete == "true";
     }
     for (int q = kGyroX; q < kQuantities; ++q) {
-        if (!number(static_cast<Quantity>(q), false, parsed.values[q], error)) {
+        if (!number(row, static_cast<Quantity>(q), false, parsed.values[q], error)) {
             return false;
         }
     }
     const bool probeRecording = header_.columns[kElapsed].index >= 0;
-    return time(kTime, probeRecording, parsed, error) &&
-           (!probeRecording || time(kElapsed, false, parsed, error));
+    return time(row, kTime, probeRecording, parsed, error) &&
+           (!probeRecording || time(row, kElapsed, false, parsed, error));
 }
 
 // A row read either way: its sensor values within what the float the
@@ -147,39 +153,39 @@ std::string PolledRows::columnOf(Quantity quantity) const {
            std::to_string(header_.columns[quantity].index + 1) + ")";
 }
 
-std::string_view PolledRows::field(Quantity quantity) const {
-    return fields_[header_.columns[quantity].index];
+std::string_view PolledRows::field(Quantity quantity, const Fields& fields) const {
+    return fields[header_.columns[quantity].index];
 }
 
 // A number in `quantity`'s column; NaN where it may be missing.
-bool PolledRows::number(Quantity quantity, bool nanAllowed, double& value,
+bool PolledRows::number(long row, Quantity quantity, bool nanAllowed, double& value,
                         std::string& error) const {
-    const std::string_view text = field(quantity);
+    const std::string_view text = field(quantity, parseFields_);
     switch (parseNumber(text, nanAllowed, value)) {
         case NumberError::kNone:
             return true;
         case NumberError::kMalformed:
-            error = atRow(row_) + "malformed number " + quoted(text) + " for " + columnOf(quantity);
+            error = atRow(row) + "malformed number " + quoted(text) + " for " + columnOf(quantity);
             return false;
         case NumberError::kOutOfRange:
             break;
     }
-    error = atRow(row_) + "number " + quoted(text) + " out of range for " + columnOf(quantity);
+    error = atRow(row) + "number " + quoted(text) + " out of range for " + columnOf(quantity);
     return false;
 }
 
 // A time exactly as written; not present for an empty field where the
 // time may be missing.
-bool PolledRows::time(Quantity quantity, bool mayBeMissing, Parsed& parsed,
+bool PolledRows::time(long row, Quantity quantity, bool mayBeMissing, Parsed& parsed,
                       std::string& error) const {
-    const std::string_view text = field(quantity);
+    const std::string_view text = field(quantity, parseFields_);
     const int slot = timeSlot(quantity);
     parsed.timePresent[slot] = true;
     if (plainDecimal(text, parsed.times[slot])) {
         return true;
     }
     double value = 0.0;
-    if (!number(quantity, mayBeMissing, value, error)) {
+    if (!number(row, quantity, mayBeMissing, value, error)) {
         return false;
     }
     parsed.timePresent[slot] = !std::isnan(value);
@@ -213,13 +219,14 @@ bool PolledRows::times(const Parsed& parsed, double& time_s) {
     return true;
 }
 
-std::string PolledRows::problemText() const {
+std::string PolledRows::problemText(long row) const {
     const Quantity quantity = problem_.quantity;
+    const std::string_view text = field(quantity, takeFields_);
     if (problem_.time != TimeColumn::kInOrder) {
-        return TimeColumn::problem(problem_.time, row_, field(quantity));
+        return TimeColumn::problem(problem_.time, row, text);
     }
-    return atRow(row_) + "number " + quoted(field(quantity)) + " out of range for " +
-           columnOf(quantity) + ": beyond what a float holds";
+    return atRow(row) + "number " + quoted(text) + " out of range for " + columnOf(quantity) +
+           ": beyond what a float holds";
 }
 
 }  // namespace runtime

@@ -22,9 +22,24 @@ class PolledRows {
 public:
     PolledRows(const Header& header, const AxisMapping& mapping);
 
+    // A row's fields read, before they are judged together.
+    struct Parsed {
+        double values[kQuantities] = {};
+        Decimal times[2];  // kTime and kElapsed
+        bool timePresent[2] = {false, false};
+        bool complete = false;
+    };
+
     // Appends the row's sample; false with `error`.
     bool read(long row, std::string_view line, std::vector<RecordedSample>& samples,
               std::string& error);
+
+    // The same in two steps, which may run on two threads, each step on
+    // one thread, the rows in order: reading the row's fields, then
+    // judging them and appending the sample.
+    bool parse(long row, std::string_view line, Parsed& parsed, std::string& error);
+    bool take(long row, std::string_view line, const Parsed& parsed,
+              std::vector<RecordedSample>& samples, std::string& error);
 
     // Room for `count` rows' clocks; after the last row, no more than
     // they need.
@@ -43,14 +58,6 @@ private:
     // What a field holds for the reader.
     enum class Role : uint8_t { kIgnored, kComplete, kValue, kTime };
 
-    // A row's fields read, before they are judged together.
-    struct Parsed {
-        double values[kQuantities] = {};
-        Decimal times[2];  // kTime and kElapsed
-        bool timePresent[2] = {false, false};
-        bool complete = false;
-    };
-
     // What is wrong with a row whose fields each read well: a sensor value
     // beyond a float, or one of its times.
     struct Problem {
@@ -58,24 +65,29 @@ private:
         TimeColumn::Result time;  // kInOrder for a sensor value
     };
 
-    bool scanned(std::string_view line, Parsed& parsed);
-    bool parsedFieldByField(std::string_view line, Parsed& parsed, std::string& error);
+    using Fields = std::vector<std::string_view>;
+
+    bool scanned(std::string_view line, Parsed& parsed) const;
+    bool parsedFieldByField(long row, std::string_view line, Parsed& parsed, std::string& error);
     bool taken(const Parsed& parsed, std::vector<RecordedSample>& samples);
-    std::string problemText() const;
+    std::string problemText(long row) const;
 
     std::string columnOf(Quantity quantity) const;
-    std::string_view field(Quantity quantity) const;
-    bool number(Quantity quantity, bool nanAllowed, double& value, std::string& error) const;
-    bool time(Quantity quantity, bool mayBeMissing, Parsed& parsed, std::string& error) const;
+    std::string_view field(Quantity quantity, const Fields& fields) const;
+    bool number(long row, Quantity quantity, bool nanAllowed, double& value,
+                std::string& error) const;
+    bool time(long row, Quantity quantity, bool mayBeMissing, Parsed& parsed,
+              std::string& error) const;
     bool times(const Parsed& parsed, double& time_s);
 
     const Header& header_;
     const AxisMapping& mapping_;
     std::vector<Role> roles_;
-    std::vector<Quantity> quantities_;      // of each field whose role is a value or a time
-    std::vector<std::string_view> fields_;  // a row's fields, where it needs them
+    std::vector<Quantity> quantities_;  // of each field whose role is a value or a time
+    // A row's fields where they are needed: one list for each step.
+    Fields parseFields_;
+    Fields takeFields_;
     Problem problem_ = {kTime, TimeColumn::kInOrder};
-    long row_ = 0;
     TimeColumn timestamps_;
     TimeColumn elapsed_;
     bool rowsWithoutTimestamp_ = false;

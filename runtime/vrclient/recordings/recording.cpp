@@ -13,6 +13,7 @@
 #include "recordings/polled_rows.h"
 #include "recordings/recording_header.h"
 #include "recordings/recording_text.h"
+#include "recordings/row_pipeline.h"
 
 namespace runtime {
 namespace {
@@ -21,19 +22,6 @@ namespace {
 // inside what a double and a 64-bit cycle count hold.
 constexpr double kShortestPlay_s = 1e-9;
 constexpr double kLongestPlay_s = 1e9;
-
-bool readFailure(LineReader::Result result, long row, std::string& error) {
-    if (result == LineReader::kTooLong) {
-        error = "row " + std::to_string(row) + ": longer than " + std::to_string(kMaxLineBytes) +
-                " bytes; a recording's rows are short lines of numbers";
-        return true;
-    }
-    if (result == LineReader::kReadError) {
-        error = std::string("cannot read it: ") + std::strerror(errno);
-        return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -114,23 +102,9 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
 
     samples.clear();
     PolledRows rows(header, mapping);
-    const uintmax_t rowsStart = lines.consumed();
-    long row = 2;
-    for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
-        if (result != LineReader::kLine && readFailure(result, row, error)) {
-            return false;
-        }
-        if (isBlank(line)) {
-            continue;
-        }
-        if (!rows.read(row, line, samples, error)) {
-            return false;
-        }
-        if (samples.size() == kJudgedRows) {
-            const std::size_t expected = lines.expectedLines(rowsStart, kJudgedRows);
-            reserveRows(samples, expected);
-            rows.reserve(expected);
-        }
+    if (!(fileBytes > 0 ? readRowsInPipeline(lines, 2, rows, samples, error)
+                        : readRows(lines, 2, rows, samples, error))) {
+        return false;
     }
     trimCapacity(samples);
     rows.finish();

@@ -1,10 +1,12 @@
 #include "recordings/recording_text.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace runtime {
@@ -84,6 +86,19 @@ LineReader::Result LineReader::next(std::string_view& line) {
         }
         return kLine;
     }
+}
+
+bool readFailure(LineReader::Result result, long row, std::string& error) {
+    if (result == LineReader::kTooLong) {
+        error = "row " + std::to_string(row) + ": longer than " + std::to_string(kMaxLineBytes) +
+                " bytes; a recording's rows are short lines of numbers";
+        return true;
+    }
+    if (result == LineReader::kReadError) {
+        error = std::string("cannot read it: ") + std::strerror(errno);
+        return true;
+    }
+    return false;
 }
 
 std::string_view trimmed(std::string_view text) {

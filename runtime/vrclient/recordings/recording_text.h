@@ -49,6 +49,10 @@ private:
     bool atStart_ = true;
 };
 
+// For a result other than kLine and kEnd, what went wrong at `row`, in
+// `error`; false for those two.
+bool readFailure(LineReader::Result result, long row, std::string& error);
+
 // Rows read before their length is judged, to size a vector for the
 // whole text once instead of letting it double as it grows (holding up to
 // three times the rows at the moment it moves them).
