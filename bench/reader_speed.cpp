@@ -63,12 +63,15 @@ void measure(benchmark::State& state, Reader read, bool isBaseline) {
 
 void registerReaderSpeed() {
     polledRecording();
-    benchmark::RegisterBenchmark("reader/68cf00e, 2,000,000 polled rows", measure, readWithBaseline,
-                                 true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("reader/today, 2,000,000 polled rows", measure, readWithToday,
-                                 false)
-        ->Unit(benchmark::kMillisecond);
+    for (const bool isBaseline : {true, false}) {
+        benchmark::RegisterBenchmark(isBaseline ? "reader/68cf00e, 2,000,000 polled rows"
+                                                : "reader/today, 2,000,000 polled rows",
+                                     measure, isBaseline ? readWithBaseline : readWithToday,
+                                     isBaseline)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
 }
 
 }  // namespace bench
