@@ -113,6 +113,18 @@ prepare_wine() {
         echo "wineboot --init failed; Wine cannot run the Windows suites" >&2
         exit 1
     fi
+    # Right after a new prefix, a program can still fail at once, with no
+    # word, while Wine's services start (a fresh machine's first suite did):
+    # one program run to its end first.
+    local try
+    for try in 1 2 3 4 5; do
+        if wine cmd /c exit 0 >/dev/null 2>&1 </dev/null; then
+            return 0
+        fi
+        sleep "$try"
+    done
+    echo "Wine starts no program; it cannot run the Windows suites" >&2
+    exit 1
 }
 
 release_wine() {
