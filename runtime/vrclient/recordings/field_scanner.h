@@ -22,7 +22,7 @@ namespace runtime {
 class FieldScanner {
 public:
     explicit FieldScanner(std::string_view line)
-        : at_(line.data()), end_(line.data() + line.size()), field_(line.data()) {}
+        : at_(line.data()), end_(line.data() + line.size()) {}
 
     // A finite number, read as the general way reads it.
     bool number(double& value) {
@@ -75,10 +75,6 @@ public:
 
     // Whether the last field has been read.
     bool done() const { return done_; }
-    // The field read last.
-    std::string_view field() const {
-        return std::string_view(field_, static_cast<std::size_t>(fieldEnd_ - field_));
-    }
 
 private:
     // Ends the field at `stop`, which must be a comma or the line's end.
@@ -86,8 +82,6 @@ private:
         if (stop == nullptr || (stop != end_ && *stop != ',')) {
             return false;
         }
-        field_ = at_;
-        fieldEnd_ = stop;
         done_ = stop == end_;
         at_ = done_ ? stop : stop + 1;
         return true;
@@ -95,8 +89,6 @@ private:
 
     const char* at_;
     const char* const end_;
-    const char* field_;
-    const char* fieldEnd_ = nullptr;
     bool done_ = false;
 };
 
