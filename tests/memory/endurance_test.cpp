@@ -1,10 +1,12 @@
-// Ten thousand sessions and a million queries: the heap and the open
+// Ten thousand sessions (a thousand on Windows against the official
+// openvr_api) and a million queries: the heap and the open
 // handles end where they began, and the last answers are the first ones.
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "io_buffer_paths.h"
+#include "openvr_api_in_use.h"
 #include "plugin_test.h"
 #include "scenario.h"
 
@@ -98,9 +100,21 @@ void expectFlat(const Footprint& before, const Footprint& after) {
     EXPECT_EQ(after.handles, before.handles);
 }
 
+// Sessions to open and close. Under Wine the official DLL takes about 4 ms
+// a session, ten times the stand-in's; against it a thousand sessions
+// play, which still shows a single block leaked per session.
+int sessions() {
+#if defined(_WIN32)
+    if (officialOpenVrApiBeside()) {
+        return 1000;
+    }
+#endif
+    return 10000;
+}
+
 using Endurance = PluginTest;
 
-TEST_F(Endurance, TenThousandSessionsLeaveNothingBehind) {
+TEST_F(Endurance, ThousandsOfSessionsLeaveNothingBehind) {
     rt().SetRawImuServed(true, 0);
     rt().setName(std::string("enduring") + '\0');
     auto cycle = [&] {
@@ -112,7 +126,7 @@ TEST_F(Endurance, TenThousandSessionsLeaveNothingBehind) {
 
     rt().SetCallLogEnabled(false);
     const Footprint before = footprint();
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < sessions(); ++i) {
         cycle();
     }
     const Footprint after = footprint();

@@ -14,6 +14,17 @@
 #   [-DLONELY_LIBRARY=file -DWORK=folder]  copies the library alone into a
 #     fresh folder WORK and loads it from there, with a copy of the probe
 #     started there too, so that no openvr_api is beside either
+#   [-DOPENVR_API_BESIDE=file -DOFFICIAL_OPENVR_API=file]  the case only
+#     holds for the official openvr_api: skipped unless the first is the
+#     second, byte for byte
+if(OPENVR_API_BESIDE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OPENVR_API_BESIDE}"
+                            "${OFFICIAL_OPENVR_API}" RESULT_VARIABLE different)
+    if(different)
+        message("skipped: ${OPENVR_API_BESIDE} is not the official openvr_api")
+        return()
+    endif()
+endif()
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
 if(LONELY_LIBRARY)
     file(REMOVE_RECURSE "${WORK}")

@@ -11,7 +11,7 @@
 namespace testhost {
 namespace {
 
-constexpr uint64_t kHandle = 9;
+constexpr uint64_t kBufferHandle = 9;
 
 struct AvailabilityCase {
     const char* what;
@@ -25,9 +25,9 @@ struct AvailabilityCase {
 
 std::vector<AvailabilityCase> availabilityCases() {
     const std::string path = kGyroscopeBufferPath;
-    const auto buffer = record(kHandle, 1, 2, 3);
-    const Calls bufferRead = {kConnected, kFetchIoBuffer, openBuffer(path), readBuffer(kHandle),
-                              closeBuffer(kHandle)};
+    const auto buffer = record(kBufferHandle, 1, 2, 3);
+    const Calls bufferRead = {kConnected, kFetchIoBuffer, openBuffer(path),
+                              readBuffer(kBufferHandle), closeBuffer(kBufferHandle)};
     // clang-format off
     return {
         // what, connected, raw served, raw gyroscope answers, buffer, expected, expected calls
@@ -36,7 +36,7 @@ std::vector<AvailabilityCase> availabilityCases() {
         {"RawFailsAndBuffersAreNotTried", true, true, {fails()}, buffer, false,
          {kConnected, kRawGyroscope}},
         {"BufferDelivers", true, false, {}, buffer, true, bufferRead},
-        {"BufferShortRead", true, false, {}, record(kHandle, 1, 2, 3, 4), false, bufferRead},
+        {"BufferShortRead", true, false, {}, record(kBufferHandle, 1, 2, 3, 4), false, bufferRead},
         {"NoBuffer", true, false, {}, openFails(104), false,
          {kConnected, kFetchIoBuffer, openBuffer(path)}},
     };
@@ -53,7 +53,7 @@ TEST_P(RawImuAvailability, ProbesOnlyTheGyroscopeSourcesOfAConnectedHeadset) {
     scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, c.gyroscope);
     scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(4, 5, 6)});
     rt().ScriptIoBuffer(kGyroscopeBufferPath, &c.buffer);
-    const auto accel = record(kHandle + 1, 4, 5, 6);
+    const auto accel = record(kBufferHandle + 1, 4, 5, 6);
     rt().ScriptIoBuffer(kAccelerometerBufferPath, &accel);
     open();
     EXPECT_EQ(plugin.IsRawIMUDataAvailable(), c.expected);

@@ -3,7 +3,8 @@
 // runtime between calls). The model predicts each call's result, outputs,
 // runtime calls and diagnostics; the real library must match all of them.
 //
-// TAMBERLANE_FAULT_RUNS sets the number of runs (default 10000), and
+// TAMBERLANE_FAULT_RUNS sets the number of runs (default 10000; 1000 on
+// Windows against the official openvr_api), and
 // TAMBERLANE_FAULT_SEED replays one run; a failure prints its seed.
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "io_buffer_paths.h"
 #include "library_model.h"
+#include "openvr_api_in_use.h"
 #include "plugin_test.h"
 #include "random_scenario.h"
 #include "scenario.h"
@@ -41,6 +43,20 @@ const char* const kOpNames[] = {"InitializePlugin",
                                 "(runtime: headset changes)",
                                 "(runtime: IO buffers change)",
                                 "(runtime: raw IMU rescripted)"};
+
+// Each run opens sessions inside openvr_api. Under Wine the official DLL
+// takes about 40 ms a run, four times the stand-in's; against it a tenth of
+// the runs play, and the rarest draw of a run (one of the three init
+// errors, 5% of runs) still comes about 50 times. Every run plays against
+// the stand-in, and on Linux against both.
+uint64_t defaultRuns() {
+#if defined(_WIN32)
+    if (officialOpenVrApiBeside()) {
+        return kDefaultRuns / 10;
+    }
+#endif
+    return kDefaultRuns;
+}
 
 uint64_t environmentNumber(const char* name, uint64_t fallback) {
     const char* value = std::getenv(name);
@@ -208,7 +224,7 @@ std::string runOnce(uint64_t seed) {
 TEST(FaultModel, TheLibraryBehavesAsTheModelPredictsWhateverTheRuntimeAnswers) {
     const uint64_t replay = environmentNumber("TAMBERLANE_FAULT_SEED", 0);
     const uint64_t runs =
-        replay != 0 ? 1 : environmentNumber("TAMBERLANE_FAULT_RUNS", kDefaultRuns);
+        replay != 0 ? 1 : environmentNumber("TAMBERLANE_FAULT_RUNS", defaultRuns());
     for (uint64_t run = 0; run < runs; ++run) {
         const uint64_t seed = replay != 0 ? replay : kFirstSeed + run;
         const std::string failure = runOnce(seed);

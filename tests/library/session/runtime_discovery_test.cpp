@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "openvr_api_in_use.h"
 #include "plugin_test.h"
 #include "stderr_capture.h"
 #include "tamberlane_runtime_layout.h"
@@ -18,6 +19,9 @@ struct Installation {
     // VR_OVERRIDE should hold, or "" to leave it unset.
     std::string (*build)(const fs::path& root);
     int32_t error;
+    // The official library reads the per-user path registry instead, which
+    // differs from machine to machine.
+    bool standInOnly = false;
 };
 
 std::string modulePathIn(const fs::path& runtime) {
@@ -25,11 +29,7 @@ std::string modulePathIn(const fs::path& runtime) {
 }
 
 const Installation kInstallations[] = {
-#if !defined(TAMBERLANE_OFFICIAL_OPENVR_API)
-    // The official library reads the per-user path registry instead, which
-    // differs from machine to machine.
-    {"NoOverride", [](const fs::path&) { return std::string(); }, 110},
-#endif
+    {"NoOverride", [](const fs::path&) { return std::string(); }, 110, true},
     {"NoRuntimeFolder", [](const fs::path& root) { return (root / "absent").string(); }, 100},
     {"NoBinFolder",
      [](const fs::path& root) {
@@ -64,6 +64,9 @@ protected:
 };
 
 TEST_P(RuntimeDiscovery, ReportsTheRealLibrarysErrorCode) {
+    if (GetParam().standInOnly && officialOpenVrApiBeside()) {
+        GTEST_SKIP() << "the official openvr_api reads this machine's path registry";
+    }
     const fs::path root = fs::path(tamberlane_host::executableFolder()) / "broken-runtimes";
     const std::string folder = GetParam().build(root);
     if (folder.empty()) {
