@@ -14,9 +14,12 @@ start_phase_table() {
 # note_phase NAME START: notes NAME as having run from START (an
 # EPOCHREALTIME) until now.
 note_phase() {
-    local seconds
-    seconds=$(awk -v start="$2" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.1f", end - start }')
-    printf '%s\t%s\n' "$1" "$seconds" >>"$PHASE_TABLE"
+    note_row "$1" "$(awk -v start="$2" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.1f", end - start }')"
+}
+
+# note_row NAME VALUE: a row of the table that is not a time, such as a count.
+note_row() {
+    printf '%s\t%s\n' "$1" "$2" >>"$PHASE_TABLE"
 }
 
 # phase NAME COMMAND...: runs COMMAND and notes its wall time. A failing
