@@ -2,7 +2,8 @@
 """Runs the commands the pages show, as pasted, from the top folder, and
 checks what a user would see: the recording command of the record-and-replay
 page writes its recording, `scripts/demo --analyze` analyses a recording
-with the probe alone, and `scripts/demo --help` claims no plot.
+with the probe alone, `scripts/demo --help` claims no plot, and none of them
+leaves a file in the checkout's top folder.
 
     page_commands_test.py ROOT
 """
@@ -36,6 +37,7 @@ def run(root, command):
 
 def main():
     root = os.path.abspath(sys.argv[1])
+    top_before = set(os.listdir(root))
     record = indented_command(os.path.join(root, "docs", "record-and-replay.md"),
                               "scripts/demo --record")
     recording = os.path.join(root, record.split("--record ")[1].split()[0])
@@ -57,6 +59,9 @@ def main():
     helped = run(root, "scripts/demo --help")
     if "Usage: tamberlane-probe" not in helped.stdout or "Plot of the samples" in helped.stderr:
         raise SystemExit(f"scripts/demo --help printed:\n{helped.stdout}\n{helped.stderr}")
+    left = sorted(set(os.listdir(root)) - top_before - {"build"})
+    if left:
+        raise SystemExit(f"the pages' commands left {left} in the checkout's top folder")
     print(f"the pages' commands: `{record}` and `scripts/demo --help` do as the pages say")
 
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "options/probe_options.h"
 #include "plugin_test.h"
 #include "probe.h"
-#include "probe_options.h"
 
 namespace testhost {
 

@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "analysis.h"
-#include "data_output.h"
-#include "descriptors.h"
+#include "analysis/analysis.h"
 #include "host_library.h"
-#include "openvr_api_hint.h"
+#include "options/probe_options.h"
+#include "output/data_output.h"
+#include "output/descriptors.h"
 #include "probe.h"
-#include "probe_options.h"
-#include "shown_text.h"
-#include "stderr_tap.h"
-#include "terminal.h"
+#include "runtime_messages/openvr_api_hint.h"
+#include "runtime_messages/stderr_tap.h"
+#include "terminal/terminal.h"
+#include "text/shown_text.h"
 
 namespace {
 

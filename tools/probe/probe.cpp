@@ -9,19 +9,19 @@
 #include <thread>
 #include <vector>
 
-#include "data_output.h"
-#include "init_failure.h"
-#include "live_view.h"
-#include "openvr_api_hint.h"
-#include "output_clash.h"
-#include "output_file.h"
-#include "plot_summary.h"
-#include "quality.h"
-#include "sample_writer.h"
-#include "state_watch.h"
-#include "stderr_tap.h"
-#include "stream_rows.h"
-#include "svg_plot.h"
+#include "charts/plot_summary.h"
+#include "charts/svg_plot.h"
+#include "output/data_output.h"
+#include "output/output_clash.h"
+#include "output/output_file.h"
+#include "report/quality.h"
+#include "report/sample_writer.h"
+#include "report/state_watch.h"
+#include "report/stream_rows.h"
+#include "runtime_messages/init_failure.h"
+#include "runtime_messages/openvr_api_hint.h"
+#include "runtime_messages/stderr_tap.h"
+#include "terminal/live_view.h"
 
 namespace probe {
 namespace {

@@ -7,19 +7,10 @@
 #include <string>
 
 #include "host_library.h"
-#include "probe_options.h"
+#include "options/exit_code.h"
+#include "options/probe_options.h"
 
 namespace probe {
-
-enum ExitCode {
-    kSuccess = 0,
-    kUsage = 2,
-    kLibraryNotLoadable = 3,
-    kExportMissing = 4,
-    kInitializeFailed = 5,  // or no system interface: no usable session
-    kOutputNotWritable = 6,
-    kOutputLost = 7,
-};
 
 // Runs one probe session against a resolved library and returns the exit
 // code. ShutdownPlugin is called on every path once InitializePlugin ran;

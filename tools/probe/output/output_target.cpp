@@ -1,0 +1,24 @@
+#include "output/output_target.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+namespace probe {
+
+std::string temporaryNameFor(const std::string& target) {
+    const std::filesystem::path path(target);
+    // FNV-1a of the file's name: one temporary name a target, 16 digits.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : path.filename().string()) {
+        hash = (hash ^ c) * 0x100000001b3ull;
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, ".tamberlane-%016llx.tmp",
+                  static_cast<unsigned long long>(hash));
+    std::filesystem::path temporary = path;
+    temporary.replace_filename(name);
+    return temporary.string();
+}
+
+}  // namespace probe

@@ -1,0 +1,54 @@
+// How healthy the sample stream is: repeated samples (polling faster than
+// the runtime delivers), gaps and backward steps in the runtime's
+// timestamps, and the runtime's own rate, measured from its timestamps so
+// that a loaded machine that misses samples still measures the runtime.
+#ifndef TAMBERLANE_PROBE_QUALITY_H
+#define TAMBERLANE_PROBE_QUALITY_H
+
+#include <cstdint>
+#include <vector>
+
+#include "report/sample.h"
+
+namespace probe {
+
+class QualityMeter {
+public:
+    void add(const Sample& sample);
+    Quality result() const;
+    // True when the sample repeats the previous one; valid after add().
+    bool lastRepeated() const { return lastRepeated_; }
+    // For each row, whether its timestamp came after a gap.
+    std::vector<bool> gapsAfter() const;
+
+private:
+    bool havePrevious_ = false;
+    Sample previous_ = {};
+    bool lastRepeated_ = false;
+    long rows_ = 0;
+    long repeated_ = 0;
+    long backwards_ = 0;
+    bool timestamped_ = false;
+    bool delivered_ = false;
+    bool haveTimestamp_ = false;
+    bool allNominal_ = true;
+    double lastTimestamp_ = 0.0;
+    // Each forward step between distinct timestamps, and the row it ends at.
+    std::vector<double> steps_;
+    std::vector<long> stepRows_;
+};
+
+// "more than a tenth of the rows repeat while timestamped samples arrive":
+// the probe polls faster than a source that does deliver new samples.
+// Never for a source whose values never change, nor for one without
+// timestamps, whose repeats may be a headset at rest.
+bool pollingOutrunsRuntime(const Quality& quality, long rows);
+
+// Whether the timestamps' rate is the runtime's own: the rows are every
+// sample it published (`everySample`, the measured stream), or polling
+// outran it. Otherwise the timestamps step as the probe polls.
+bool runtimeRateMeasured(const Quality& quality, long rows, bool everySample);
+
+}  // namespace probe
+
+#endif

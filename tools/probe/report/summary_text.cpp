@@ -1,0 +1,159 @@
+#include "report/summary_text.h"
+
+#include <tamberlane.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "report/quality.h"
+
+namespace probe {
+namespace {
+
+std::string plural(long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+const char* describeTrackingState(int32_t state) {
+    switch (state) {
+        case TAMBERLANE_TRACKING_NO_SESSION:
+            return "no session";
+        case TAMBERLANE_TRACKING_DISCONNECTED:
+            return "headset not connected";
+        case TAMBERLANE_TRACKING_POSE_INVALID:
+            return "connected, pose not valid";
+        case TAMBERLANE_TRACKING_POSE_VALID:
+            return "connected, pose valid";
+        default:
+            return "unknown state";
+    }
+}
+
+const char* describeImuSource(bool rawImuInterface, bool fromStream) {
+    if (fromStream) {
+        return "the runtime's measured IMU stream, every sample it published";
+    }
+    return rawImuInterface ? "the raw IMU interface"
+                           : "the headset pose and the IO buffers (the runtime serves no raw IMU "
+                             "interface)";
+}
+
+const char* constantCause(const Summary& s) {
+    if (s.fromStream) {
+        return "stalled_stream";
+    }
+    if (s.rawImuInterface) {
+        return "stalled_raw_imu_interface";
+    }
+    return s.quality.nominalAccelerometer ? "frozen_pose" : "stuck_io_buffer";
+}
+
+// "50 samples in 0.98 s (50.0 Hz achieved), 50 complete", then what the
+// stream's quality was, and a warning where it says something is off.
+std::string summaryText(const Summary& s) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s in %.2f s (%.1f Hz achieved), %ld complete\n",
+                  plural(s.samples, "sample", "samples").c_str(), s.duration_s, s.rate_hz,
+                  s.complete);
+    const Quality& q = s.quality;
+    std::string text = line;
+    if (s.samples == 0) {
+        return text + "Quality: no sample was read (stopped before the first)\n";
+    }
+    if (!q.delivered) {
+        return text +
+               "Quality: no source delivered anything; every row is zeros without a "
+               "timestamp (is the headset connected?)\n";
+    }
+    text += "Quality: " + plural(q.distinct, "distinct sample", "distinct samples") + ", " +
+            std::to_string(q.repeated) + " repeated";
+    if (q.timestamped) {
+        char rate[200] = "no two distinct timestamps, so no runtime rate";
+        if (std::isfinite(q.runtimeRate_hz) && s.fromStream) {
+            // Every sample the runtime published, whatever the polling.
+            std::snprintf(rate, sizeof rate, "the stream's samples step at %.1f Hz",
+                          q.runtimeRate_hz);
+        } else if (runtimeRateMeasured(q, s.samples, false)) {
+            std::snprintf(rate, sizeof rate, "the runtime delivers at %.1f Hz", q.runtimeRate_hz);
+        } else if (std::isfinite(q.runtimeRate_hz) &&
+                   std::fabs(q.runtimeRate_hz - s.rate_hz) <= 0.1 * s.rate_hz) {
+            // Every poll found a new sample: the steps are the probe's own.
+            std::snprintf(rate, sizeof rate,
+                          "timestamps step at %.1f Hz, as fast as the probe polls; the runtime "
+                          "may deliver faster",
+                          q.runtimeRate_hz);
+        } else if (std::isfinite(q.runtimeRate_hz)) {
+            // New at every poll, yet on a clock of their own: the runtime
+            // hands out a sample per request, as a step replay does.
+            std::snprintf(rate, sizeof rate,
+                          "timestamps step at %.1f Hz while the probe polled at %.1f Hz: the "
+                          "runtime hands out a new sample at each request (a step replay?)",
+                          q.runtimeRate_hz, s.rate_hz);
+        }
+        text += "; " + plural(q.gaps, "timestamp gap", "timestamp gaps") + ", " +
+                plural(q.backwards, "backward step", "backward steps") + "; " + rate + "\n";
+    } else {
+        text +=
+            " (by value: this source gives no timestamps, so the runtime's rate cannot be "
+            "measured)\n";
+    }
+    if (q.constant) {
+        char what[96];
+        std::snprintf(what, sizeof what,
+                      "Warning: the values did not change over %ld samples and %.2f s: ", s.samples,
+                      s.duration_s);
+        text += what;
+        if (s.fromStream) {
+            text += "the measured stream kept repeating one sample (a stalled IMU?)\n";
+        } else if (s.rawImuInterface) {
+            text +=
+                "the raw IMU interface kept returning one sample (a stalled sensor or driver?)\n";
+        } else if (q.nominalAccelerometer) {
+            text +=
+                "the gyroscope is the headset pose's, and the pose did not move (a frozen pose? "
+                "OpenComposite freezes the poses of background applications), and the "
+                "accelerometer is the nominal gravity\n";
+        } else {
+            text +=
+                "the pose and the IO buffers the samples come from kept returning the same "
+                "values (a frozen pose, or a stuck IO buffer?)\n";
+        }
+    }
+    if (q.nominalAccelerometer && !s.rawImuInterface) {
+        text +=
+            "Note: the accelerometer read the nominal gravity (0, -9.81, 0) in every sample: "
+            "with no raw IMU interface the library reports it from a valid pose; it is not a "
+            "measurement\n";
+    }
+    if (s.stateChanges > 0) {
+        char changes[200];
+        std::snprintf(changes, sizeof changes,
+                      "The headset's state changed %ld time%s during the run; the last, at %.2f s, "
+                      "to tracking %d (%s)\n",
+                      s.stateChanges, s.stateChanges == 1 ? "" : "s", s.lastState.elapsed_s,
+                      static_cast<int>(s.lastState.trackingState),
+                      describeTrackingState(s.lastState.trackingState));
+        text += changes;
+    }
+    // After the headset went away the rows are zeros that repeat: that is
+    // no polling problem.
+    const bool endedAway = s.stateChanges > 0 && !s.lastState.connected;
+    if (pollingOutrunsRuntime(q, s.samples) && !endedAway) {
+        char warning[200];
+        std::snprintf(warning, sizeof warning,
+                      "Warning: polling is faster than the runtime delivers; %.0f%% of the rows "
+                      "repeat the sample before them\n",
+                      100.0 * static_cast<double>(q.repeated) / static_cast<double>(s.samples));
+        text += warning;
+    }
+    if (q.backwards > 0) {
+        text += "Warning: the runtime's timestamps went back " +
+                plural(q.backwards, "time", "times") + "\n";
+    }
+    return text;
+}
+
+}  // namespace probe
