@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs one Windows program of the suites under Wine, as the suites' emulator.
 
-Now and then Wine ends a program at once with status 1 and without a word,
-before the program has run at all: seen after 10 to 70 ms, where a start of
-the smallest program takes 100 ms or more, in about one run in seven of a
-fresh machine's Windows suites, at random cases. Exactly that ending (status
+Now and then Wine ends a program at once with status 1 and without a word:
+in one of seven fresh machines' runs of the Windows suites, at a random
+case, the program ended after 10 ms, where the quickest whole case takes
+50 ms (earlier reports: cases of 30 and 70 ms). Where in Wine it ends is
+not known; the program's own code cannot have said anything by then. Exactly that ending (status
 1, within half a second, not a byte on standard output or standard error)
 is run once more and noted, with the case's name, in the tree's retry log.
 Any other ending is the program's own, as is every ending with output.
