@@ -4,8 +4,8 @@
 Now and then Wine ends a program at once with status 1 and without a word:
 in one of seven fresh machines' runs of the Windows suites, at a random
 case, the program ended after 10 ms, where the quickest whole case takes
-50 ms (earlier reports: cases of 30 and 70 ms). Where in Wine it ends is
-not known; the program's own code cannot have said anything by then. Exactly that ending (status
+50 ms (earlier reports: cases of 30 and 70 ms). By its timing the end
+comes inside Wine, before the program runs; where in Wine is not known. Exactly that ending (status
 1, within half a second, not a byte on standard output or standard error)
 is run once more and noted, with the case's name, in the tree's retry log.
 Any other ending is the program's own, as is every ending with output.
