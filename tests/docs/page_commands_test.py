@@ -28,8 +28,10 @@ def indented_command(page, start):
 
 
 def run(root, command):
+    # As a user pastes it: the demo builds where the pages say, in build/.
+    environment = {k: v for k, v in os.environ.items() if k != "TAMBERLANE_BUILD_DIR"}
     result = subprocess.run(["bash", "-c", command], cwd=root, capture_output=True, text=True,
-                            check=False)
+                            check=False, env=environment)
     if result.returncode != 0:
         raise SystemExit(f"`{command}` failed ({result.returncode}):\n{result.stderr[-3000:]}")
     return result
