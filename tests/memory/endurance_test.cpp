@@ -100,16 +100,11 @@ void expectFlat(const Footprint& before, const Footprint& after) {
     EXPECT_EQ(after.handles, before.handles);
 }
 
-// Sessions to open and close. Under Wine the official DLL takes about 4 ms
-// a session, ten times the stand-in's; against it a thousand sessions
-// play, which still shows a single block leaked per session.
+// Sessions to open and close: where sessions are costly (the official DLL
+// under Wine, about 4 ms each) a thousand, which still shows a single block
+// leaked per session.
 int sessions() {
-#if defined(_WIN32)
-    if (officialOpenVrApiBeside()) {
-        return 1000;
-    }
-#endif
-    return 10000;
+    return sessionsAreCostly() ? 1000 : 10000;
 }
 
 using Endurance = PluginTest;
@@ -126,7 +121,8 @@ TEST_F(Endurance, ThousandsOfSessionsLeaveNothingBehind) {
 
     rt().SetCallLogEnabled(false);
     const Footprint before = footprint();
-    for (int i = 0; i < sessions(); ++i) {
+    const int count = sessions();
+    for (int i = 0; i < count; ++i) {
         cycle();
     }
     const Footprint after = footprint();

@@ -32,4 +32,12 @@ bool officialOpenVrApiBeside() {
 #endif
 }
 
+bool sessionsAreCostly() {
+#if defined(_WIN32)
+    return officialOpenVrApiBeside();
+#else
+    return false;
+#endif
+}
+
 }  // namespace testhost

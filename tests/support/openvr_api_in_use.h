@@ -12,6 +12,11 @@ namespace testhost {
 // without the SDK).
 bool officialOpenVrApiBeside();
 
+// Whether a session costs four to ten times the stand-in's: the official
+// openvr_api.dll, which under Wine pays for each session it opens. The
+// long runs play fewer rounds then.
+bool sessionsAreCostly();
+
 }  // namespace testhost
 
 #endif

@@ -44,18 +44,13 @@ const char* const kOpNames[] = {"InitializePlugin",
                                 "(runtime: IO buffers change)",
                                 "(runtime: raw IMU rescripted)"};
 
-// Each run opens sessions inside openvr_api. Under Wine the official DLL
-// takes about 40 ms a run, four times the stand-in's; against it a tenth of
-// the runs play, and the rarest draw of a run (one of the three init
-// errors, 5% of runs) still comes about 50 times. Every run plays against
-// the stand-in, and on Linux against both.
+// Each run opens sessions inside openvr_api. Where sessions are costly
+// (the official DLL under Wine, about 40 ms a run) a tenth of the runs play,
+// and the rarest draw of a run (one of the three init errors, 5% of runs)
+// still comes about 50 times. Every run plays against the stand-in, and on
+// Linux against both.
 uint64_t defaultRuns() {
-#if defined(_WIN32)
-    if (officialOpenVrApiBeside()) {
-        return kDefaultRuns / 10;
-    }
-#endif
-    return kDefaultRuns;
+    return sessionsAreCostly() ? kDefaultRuns / 10 : kDefaultRuns;
 }
 
 uint64_t environmentNumber(const char* name, uint64_t fallback) {
