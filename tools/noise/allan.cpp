@@ -5,7 +5,25 @@
 namespace noise {
 namespace {
 
-constexpr long kFullOverlapUpTo = 8;
+// The squared second differences of the integral over all cluster starts;
+// four sums, so that the loop needs no order of additions kept.
+double secondDifferenceSquares(const std::vector<double>& theta, std::size_t size,
+                               std::size_t terms) {
+    const double* t = theta.data();
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t k = 0;
+    for (; k + 4 <= terms; k += 4) {
+        for (std::size_t j = 0; j < 4; ++j) {
+            const double d = t[k + j + 2 * size] - 2.0 * t[k + j + size] + t[k + j];
+            sums[j] += d * d;
+        }
+    }
+    for (; k < terms; ++k) {
+        const double d = t[k + 2 * size] - 2.0 * t[k + size] + t[k];
+        sums[0] += d * d;
+    }
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
 
 }  // namespace
 
@@ -41,23 +59,19 @@ std::vector<AllanPoint> overlappingAllanDeviation(const std::vector<double>& val
     std::vector<AllanPoint> points;
     for (long m : clusterSizes(n)) {
         const auto size = static_cast<std::size_t>(m);
-        const std::size_t stride =
-            m <= kFullOverlapUpTo ? 1 : static_cast<std::size_t>(m / kFullOverlapUpTo);
-        double sum = 0.0;
-        long terms = 0;
-        for (std::size_t k = 0; k + 2 * size <= n; k += stride) {
-            const double d = theta[k + 2 * size] - 2.0 * theta[k + size] + theta[k];
-            sum += d * d;
-            ++terms;
-        }
+        const std::size_t terms = n - 2 * size + 1;
+        const double sum = secondDifferenceSquares(theta, size, terms);
         const double tau_s = static_cast<double>(m) * tau0_s;
-        if (terms > 0) {
-            points.push_back({tau_s,
-                              std::sqrt(sum / (2.0 * tau_s * tau_s * static_cast<double>(terms))),
-                              static_cast<long>(n / size)});
-        }
+        points.push_back({tau_s,
+                          std::sqrt(sum / (2.0 * tau_s * tau_s * static_cast<double>(terms))),
+                          static_cast<long>(n / size)});
     }
     return points;
+}
+
+double relativeError(const AllanPoint& point) {
+    return point.clusters > 1 ? 1.0 / std::sqrt(2.0 * static_cast<double>(point.clusters - 1))
+                              : 1.0;
 }
 
 }  // namespace noise

@@ -6,42 +6,287 @@
 namespace noise {
 namespace {
 
-// The curve still falls at a slope below this where white noise rules it.
-constexpr double kWhiteSlopeAbove = -0.42;
-// A point lies on the random walk's line when the walk's share of its
-// variance is at least three times the white noise's.
-constexpr double kWalkDominance = 4.0;
 constexpr double kMinimumFactor = 0.664;
+// Advice for a recording that did not show K is for a longer one.
+constexpr double kLongerThanRecorded = 1.05;
 
-double slopeBetween(const AllanPoint& a, const AllanPoint& b) {
-    return std::log(b.deviation / a.deviation) / std::log(b.tau_s / a.tau_s);
+// A least-squares problem with no coefficient below zero, small enough to
+// try every subset of its columns: the best of the subsets whose plain
+// least-squares solution is not negative is the constrained optimum.
+class NonNegativeFit {
+public:
+    NonNegativeFit(std::vector<std::array<double, kTermCount>> rows, std::vector<double> targets)
+        : rows_(std::move(rows)), targets_(std::move(targets)) {}
+
+    // The best fit that uses only the terms in `allowed`, a bit per term.
+    std::array<double, kTermCount> solve(unsigned allowed) const {
+        std::array<double, kTermCount> best = {};
+        double bestResidual = residual(best);
+        for (unsigned subset = 1; subset < (1u << kTermCount); ++subset) {
+            std::array<double, kTermCount> x = {};
+            if ((subset & ~allowed) == 0 && solveSubset(subset, x)) {
+                const double r = residual(x);
+                if (r < bestResidual) {
+                    bestResidual = r;
+                    best = x;
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    double residual(const std::array<double, kTermCount>& x) const {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            double fitted = 0.0;
+            for (int j = 0; j < kTermCount; ++j) {
+                fitted += rows_[i][j] * x[j];
+            }
+            sum += (fitted - targets_[i]) * (fitted - targets_[i]);
+        }
+        return sum;
+    }
+
+    // Householder QR of the subset's columns, each scaled to unit length
+    // first: the terms' variances differ by many orders of magnitude.
+    bool solveSubset(unsigned subset, std::array<double, kTermCount>& x) const {
+        std::vector<int> columns;
+        for (int j = 0; j < kTermCount; ++j) {
+            if (subset & (1u << j)) {
+                columns.push_back(j);
+            }
+        }
+        const std::size_t m = rows_.size();
+        const std::size_t n = columns.size();
+        if (m < n) {
+            return false;
+        }
+        std::vector<std::vector<double>> a(n, std::vector<double>(m));
+        std::vector<double> scale(n);
+        for (std::size_t c = 0; c < n; ++c) {
+            double norm = 0.0;
+            for (std::size_t i = 0; i < m; ++i) {
+                a[c][i] = rows_[i][columns[c]];
+                norm += a[c][i] * a[c][i];
+            }
+            scale[c] = std::sqrt(norm);
+            if (!(scale[c] > 0.0)) {
+                return false;
+            }
+            for (double& v : a[c]) {
+                v /= scale[c];
+            }
+        }
+        std::vector<double> b = targets_;
+        for (std::size_t c = 0; c < n; ++c) {
+            double norm = 0.0;
+            for (std::size_t i = c; i < m; ++i) {
+                norm += a[c][i] * a[c][i];
+            }
+            norm = std::sqrt(norm);
+            if (norm < 1e-12) {
+                return false;  // the columns hardly differ: another subset covers it
+            }
+            const double alpha = a[c][c] > 0.0 ? -norm : norm;
+            std::vector<double> v(a[c].begin() + static_cast<long>(c), a[c].end());
+            v[0] -= alpha;
+            double vv = 0.0;
+            for (double e : v) {
+                vv += e * e;
+            }
+            auto reflect = [&](std::vector<double>& col) {
+                double dot = 0.0;
+                for (std::size_t i = c; i < m; ++i) {
+                    dot += v[i - c] * col[i];
+                }
+                const double f = 2.0 * dot / vv;
+                for (std::size_t i = c; i < m; ++i) {
+                    col[i] -= f * v[i - c];
+                }
+            };
+            for (std::size_t k = c; k < n; ++k) {
+                reflect(a[k]);
+            }
+            reflect(b);
+        }
+        std::vector<double> solution(n);
+        for (std::size_t c = n; c-- > 0;) {
+            double sum = b[c];
+            for (std::size_t k = c + 1; k < n; ++k) {
+                sum -= a[k][c] * solution[k];
+            }
+            solution[c] = sum / a[c][c];
+            if (!(solution[c] >= 0.0)) {
+                return false;
+            }
+        }
+        for (std::size_t c = 0; c < n; ++c) {
+            x[columns[c]] = solution[c] / scale[c];
+        }
+        return true;
+    }
+
+    std::vector<std::array<double, kTermCount>> rows_;
+    std::vector<double> targets_;
+};
+
+// Minimizes the points' relative misfit, each weighted by the independent
+// clusters behind it (1 / its relative error, squared in the sum).
+NonNegativeFit fitOf(const std::vector<AllanPoint>& curve, std::size_t usable) {
+    std::vector<std::array<double, kTermCount>> rows;
+    std::vector<double> targets;
+    for (std::size_t i = 0; i < usable; ++i) {
+        const AllanPoint& p = curve[i];
+        const double variance = p.deviation * p.deviation;
+        const double weight = 1.0 / relativeError(p);
+        std::array<double, kTermCount> row = {};
+        for (int j = 0; j < kTermCount; ++j) {
+            row[j] = weight * termVariance(static_cast<Term>(j), p.tau_s) / variance;
+        }
+        rows.push_back(row);
+        targets.push_back(weight);
+    }
+    return NonNegativeFit(std::move(rows), std::move(targets));
+}
+
+// The slope of each term on the log-log chart of the deviation.
+constexpr double kSlopes[kTermCount] = {-1.0, -0.5, 0.0, 0.5, 1.0};
+constexpr double kSlopeTolerance = 0.25;
+
+// The curve's own slope over `points`, by least squares in log-log.
+double slopeOver(const std::vector<AllanPoint>& curve, const std::vector<int>& points) {
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int i : points) {
+        const double x = std::log(curve[static_cast<std::size_t>(i)].tau_s);
+        const double y = std::log(curve[static_cast<std::size_t>(i)].deviation);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double n = static_cast<double>(points.size());
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// Q, the floor and R are fitted only where the curve shows them; N and K
+// always are. A single recording's random walk scatters at the long
+// cluster times, so K is judged by its share alone.
+bool isOptional(Term term) {
+    return term == kQuantization || term == kFlicker || term == kRamp;
+}
+
+// Where each term holds its share of the fitted variance, and whether it
+// is seen there: on enough cluster times, with the curve's slope its own.
+void judgeTerms(const std::vector<AllanPoint>& curve, std::size_t usable, NoiseModel& model) {
+    for (int j = 0; j < kTermCount; ++j) {
+        model.dominant[j].clear();
+    }
+    for (std::size_t i = 0; i < usable; ++i) {
+        double total = 0.0;
+        std::array<double, kTermCount> parts = {};
+        for (int j = 0; j < kTermCount; ++j) {
+            parts[j] = model.coefficient[j] * termVariance(static_cast<Term>(j), curve[i].tau_s);
+            total += parts[j];
+        }
+        for (int j = 0; j < kTermCount; ++j) {
+            if (total > 0.0 && parts[j] >= kDominantShare * total) {
+                model.dominant[j].push_back(static_cast<int>(i));
+            }
+        }
+    }
+    for (int j = 0; j < kTermCount; ++j) {
+        model.seen[j] = model.dominant[j].size() >= static_cast<std::size_t>(kSeenPoints) &&
+                        (!isOptional(static_cast<Term>(j)) ||
+                         std::fabs(slopeOver(curve, model.dominant[j]) - kSlopes[j]) <=
+                             kSlopeTolerance);
+    }
+}
+
+// Where the random walk would rule five cluster times, the longest at a
+// tenth of the recording: its share reaches three quarters where
+// K^2 tau / 3 = 3 N^2 / tau, at tau = 3 N / K; the fifth cluster time is
+// 10^(4/12) further. The advice is the ladder's first rung at least that
+// long and over 5% longer than the recording; 0 past the last rung.
+double lengthNeeded(double n, double k, double duration_s) {
+    const double needed_s = 1.0 / kLongestUsableFraction * std::pow(10.0, 4.0 / kTausPerDecade) *
+                            3.0 * n / k;
+    for (double rung : kRecordingLadder_s) {
+        if (rung >= needed_s && rung > kLongerThanRecorded * duration_s) {
+            return rung;
+        }
+    }
+    return 0.0;
 }
 
 }  // namespace
+
+double termVariance(Term term, double tau_s) {
+    switch (term) {
+        case kQuantization:
+            return 3.0 / (tau_s * tau_s);
+        case kWhite:
+            return 1.0 / tau_s;
+        case kFlicker:
+            return 1.0;
+        case kWalk:
+            return tau_s / 3.0;
+        default:
+            return tau_s * tau_s / 2.0;
+    }
+}
+
+double readOffTau(Term term) {
+    switch (term) {
+        case kQuantization:
+            return std::sqrt(3.0);
+        case kWalk:
+            return 3.0;
+        case kRamp:
+            return std::sqrt(2.0);
+        default:
+            return 1.0;
+    }
+}
 
 NoiseModel fitNoiseModel(const std::vector<AllanPoint>& curve, double duration_s) {
     NoiseModel model = {};
     if (curve.empty()) {
         return model;
     }
-    // White noise: from the shortest cluster time on, while the curve falls
-    // as it does for white noise; sigma * sqrt(tau) is N on that line.
-    double logSum = 0.0;
-    for (std::size_t i = 0; i < curve.size(); ++i) {
-        if (i > 0 && slopeBetween(curve[i - 1], curve[i]) > kWhiteSlopeAbove) {
-            break;
-        }
-        model.whitePoints.push_back(static_cast<int>(i));
-        logSum += std::log(curve[i].deviation * std::sqrt(curve[i].tau_s));
-    }
-    model.noiseDensity = std::exp(logSum / static_cast<double>(model.whitePoints.size()));
-
-    // What counts: cluster times of at most a tenth of the recording.
     std::size_t usable = 0;
     while (usable < curve.size() && curve[usable].tau_s <= kLongestUsableFraction * duration_s) {
         ++usable;
     }
-    usable = std::max<std::size_t>(usable, 1);
+    usable = std::max<std::size_t>(usable, std::min<std::size_t>(curve.size(), kTermCount));
+    model.usablePoints = static_cast<long>(usable);
+    // A term the curve does not show would take the share of one it does
+    // (a ramp fitted to a random walk's last, scattered points, say): the
+    // optional ones not seen are left out and the rest fitted again.
+    const NonNegativeFit fit = fitOf(curve, usable);
+    unsigned allowed = (1u << kTermCount) - 1;
+    for (;;) {
+        model.coefficient = fit.solve(allowed);
+        judgeTerms(curve, usable, model);
+        unsigned unseen = 0;
+        for (int j = 0; j < kTermCount; ++j) {
+            if (isOptional(static_cast<Term>(j)) && (allowed & (1u << j)) && !model.seen[j]) {
+                unseen |= 1u << j;
+            }
+        }
+        if (unseen == 0) {
+            break;
+        }
+        allowed &= ~unseen;
+    }
+    auto valueOf = [&](Term term) {
+        return model.seen[term] ? std::sqrt(model.coefficient[term]) : NAN;
+    };
+    model.quantization = valueOf(kQuantization);
+    model.noiseDensity = std::sqrt(model.coefficient[kWhite]);
+    model.randomWalk = valueOf(kWalk);
+    model.rateRamp = valueOf(kRamp);
+
     std::size_t lowest = 0;
     for (std::size_t i = 1; i < usable; ++i) {
         lowest = curve[i].deviation < curve[lowest].deviation ? i : lowest;
@@ -50,26 +295,16 @@ NoiseModel fitNoiseModel(const std::vector<AllanPoint>& curve, double duration_s
     model.biasInstabilityTau_s = curve[lowest].tau_s;
     model.minimumAtEnd = lowest + 1 == usable;
 
-    // Random walk: sigma^2 = N^2 / tau + K^2 tau / 3 past the minimum.
-    const double n2 = model.noiseDensity * model.noiseDensity;
-    logSum = 0.0;
-    for (std::size_t i = lowest; i < usable; ++i) {
-        const double variance = curve[i].deviation * curve[i].deviation;
-        const double white = n2 / curve[i].tau_s;
-        if (variance >= kWalkDominance * white) {
-            model.walkPoints.push_back(static_cast<int>(i));
-            logSum += 0.5 * std::log(3.0 * (variance - white) / curve[i].tau_s);
-        }
-    }
-    model.randomWalkPoints = static_cast<long>(model.walkPoints.size());
-    model.randomWalkReached = model.randomWalkPoints >= kRandomWalkPoints;
-    if (model.randomWalkReached) {
-        model.randomWalk = std::exp(logSum / static_cast<double>(model.randomWalkPoints));
+    if (model.seen[kWalk]) {
+        model.crossingTau_s = std::sqrt(3.0) * model.noiseDensity / model.randomWalk;
     } else {
-        // The walk rules some four times past where the curve bottoms out,
-        // and five cluster times span a further 2.5: at a tenth of the
-        // recording, that is some 100 times the lowest point's cluster time.
-        model.lengthNeeded_s = 100.0 * model.biasInstabilityTau_s;
+        // The fitted K, or, where none was fitted, the most the last usable
+        // point allows: K^2 tau / 3 can't exceed its variance.
+        const AllanPoint& last = curve[usable - 1];
+        const double k = model.coefficient[kWalk] > 0.0
+                             ? std::sqrt(model.coefficient[kWalk])
+                             : std::sqrt(3.0 * last.deviation * last.deviation / last.tau_s);
+        model.lengthNeeded_s = lengthNeeded(model.noiseDensity, k, duration_s);
     }
     return model;
 }

@@ -1,39 +1,67 @@
-// The three numbers a noise model takes, read off an Allan deviation curve:
-//  - N, the white noise density (angle or velocity random walk): the line
-//    of slope -1/2 fitted where the curve has that slope, at tau = 1 s;
-//  - B, the bias instability: the curve's flat minimum divided by 0.664;
-//  - K, the rate random walk: the line of slope +1/2 fitted where the
-//    curve has that slope, at tau = 3 s, with the white noise's share
-//    taken out of each point; only when at least five cluster times of at
-//    most a tenth of the recording lie on it.
+// The IEEE Std 952 noise model read off an Allan deviation curve. The
+// curve's variance is fitted, over the cluster times that count, as the sum
+// of five terms, each with its own slope on the log-log chart:
+//   quantization noise Q   3 Q^2 / tau^2   slope -1
+//   white noise N          N^2 / tau       slope -1/2
+//   a flicker floor        F               slope 0
+//   rate random walk K     K^2 tau / 3     slope +1/2
+//   rate ramp R            R^2 tau^2 / 2   slope +1
+// with no coefficient negative, each point weighted by its confidence. A
+// term is seen where it makes at least three quarters of the fitted
+// variance at five or more of those cluster times; N is always reported,
+// the others only where seen. The bias instability B is, as the standard
+// reads it, the curve's lowest point / 0.664.
 #ifndef TAMBERLANE_NOISE_NOISE_MODEL_H
 #define TAMBERLANE_NOISE_NOISE_MODEL_H
 
+#include <array>
 #include <vector>
 
 #include "allan.h"
 
 namespace noise {
 
-// Cluster times needed on the +1/2 slope, and the longest one that counts,
-// as a fraction of the recording.
-constexpr int kRandomWalkPoints = 5;
+enum Term { kQuantization, kWhite, kFlicker, kWalk, kRamp, kTermCount };
+
+// The longest cluster time that counts, as a fraction of the recording.
 constexpr double kLongestUsableFraction = 0.1;
+// A term is seen where it holds this share of the variance at this many
+// cluster times.
+constexpr double kDominantShare = 0.75;
+constexpr int kSeenPoints = 5;
+
+// Each term's variance at `tau_s` for a coefficient of 1.
+double termVariance(Term term, double tau_s);
+// Where each term's line is read off: sigma there is the term's value.
+double readOffTau(Term term);
 
 struct NoiseModel {
-    double noiseDensity;          // N
+    // The fitted variance coefficients: Q^2, N^2, F, K^2, R^2.
+    std::array<double, kTermCount> coefficient;
+    // The cluster times (indices into the curve) at which each term rules.
+    std::array<std::vector<int>, kTermCount> dominant;
+    std::array<bool, kTermCount> seen;
+    long usablePoints;  // the cluster times fitted
+
+    double quantization;  // Q, when seen
+    double noiseDensity;  // N
+    double randomWalk;    // K, when seen (reached)
+    double rateRamp;      // R, when seen
+
     double biasInstability;       // B
     double biasInstabilityTau_s;  // where the curve is lowest
     bool minimumAtEnd;            // the lowest usable point is the last: B is an upper bound
-    bool randomWalkReached;
-    double randomWalk;      // K, when reached
-    long randomWalkPoints;  // cluster times that lie on the +1/2 slope
-    // Not reached: about how long a recording would show it, in seconds.
+    // Where the white-noise and random-walk lines meet, sqrt(3) N / K,
+    // when both are seen.
+    double crossingTau_s;
+
+    // K not seen: how long to record, a rung of the ladder below (seconds),
+    // or 0 when even its last rung is too short.
     double lengthNeeded_s;
-    // The points each line was fitted on (indices into the curve).
-    std::vector<int> whitePoints;
-    std::vector<int> walkPoints;
 };
+
+// The advice's rungs, in seconds: 10, 20, 30 minutes, 1 hour, 2 hours.
+constexpr std::array<double, 5> kRecordingLadder_s = {600.0, 1200.0, 1800.0, 3600.0, 7200.0};
 
 NoiseModel fitNoiseModel(const std::vector<AllanPoint>& curve, double duration_s);
 

@@ -87,7 +87,10 @@ Sampling judgeSampling(const std::vector<double>& times_s) {
 
 Movement judgeRest(const ImuSeries& series, double tau0_s) {
     Movement m = {};
-    const auto window = static_cast<std::size_t>(std::max(1.0, std::round(1.0 / tau0_s)));
+    // A second's samples, but never more than there are.
+    const double count = static_cast<double>(series.times_s.size());
+    const auto window =
+        static_cast<std::size_t>(std::min(count, std::max(1.0, std::round(1.0 / tau0_s))));
     std::vector<double> magnitude(series.times_s.size());
     for (std::size_t i = 0; i < magnitude.size(); ++i) {
         magnitude[i] = std::sqrt(series.axes[3][i] * series.axes[3][i] +

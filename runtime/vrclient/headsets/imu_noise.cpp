@@ -27,9 +27,19 @@ double gaussian(uint64_t stream, uint64_t index, int axis) {
     return std::sqrt(-2.0 * std::log(uniform(draw))) * std::cos(kTwoPi * uniform(draw + 2));
 }
 
+// The rounding error, in steps, of count `index` on `axis`: uniform, from
+// draws of their own (the Gaussian ones never set bit 62).
+double roundingError(uint64_t index, int axis) {
+    return uniform((index * 6 + static_cast<uint64_t>(axis)) | (1ull << 62)) - 0.5;
+}
+
 }  // namespace
 
-ImuNoiseModel::ImuNoiseModel(const ImuNoise& noise, double rate_hz) : history_(kHistory * 6, 0.0) {
+ImuNoiseModel::ImuNoiseModel(const ImuNoise& noise, double rate_hz)
+    : quantizationStep_(noise.quantizationStep),
+      rate_hz_(rate_hz),
+      rateRamp_(noise.rateRamp),
+      history_(kHistory * 6, 0.0) {
     // Discrete white noise of density N at rate f has sigma N * sqrt(f); a
     // random walk of rate K steps by K / sqrt(f) a sample.
     for (int axis = 0; axis < 6; ++axis) {
@@ -66,8 +76,14 @@ void ImuNoiseModel::at(uint64_t index, double noise[6]) {
         stepBias();
     }
     const double* bias = &history_[(index % kHistory) * 6];
+    const double ramp = rateRamp_ * static_cast<double>(index) / rate_hz_;
     for (int axis = 0; axis < 6; ++axis) {
-        noise[axis] = bias[axis] + white_[axis] * gaussian(0, index, axis);
+        noise[axis] = bias[axis] + white_[axis] * gaussian(0, index, axis) + ramp;
+        if (quantizationStep_ > 0.0) {
+            // The rounding errors of the counts that end and start the sample.
+            noise[axis] += quantizationStep_ *
+                           (roundingError(index + 1, axis) - roundingError(index, axis)) * rate_hz_;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The simulated IMU's noise: white noise of a given density on each axis
 // plus a bias that walks at a given rate, the two terms sensor fusion
-// models (kalibr's noise density and random walk). Sample `index` always
-// carries the same noise, so that a replay of the same indices repeats it.
+// models (kalibr's noise density and random walk), and on request two more
+// of IEEE Std 952's: quantization of the integrated signal and a rate ramp.
+// Sample `index` always carries the same noise, so that a replay of the
+// same indices repeats it.
 #ifndef TAMBERLANE_RUNTIME_HEADSETS_IMU_NOISE_H
 #define TAMBERLANE_RUNTIME_HEADSETS_IMU_NOISE_H
 
@@ -15,6 +17,12 @@ struct ImuNoise {
     double gyroscopeRandomWalk;      // rad/s^2/sqrt(Hz)
     double accelerometerDensity;     // m/s^2/sqrt(Hz)
     double accelerometerRandomWalk;  // m/s^3/sqrt(Hz)
+    // The step the integrated signal is counted in (rad, m/s): each sample
+    // is the difference of two counts over the sampling step. The counts'
+    // rounding errors are drawn uniform and independent, the textbook model
+    // of a signal that moves many steps; its Q is step / sqrt(12).
+    double quantizationStep;
+    double rateRamp;  // the bias grows by this much a second (rad/s^2, m/s^3)
 };
 
 class ImuNoiseModel {
@@ -30,6 +38,9 @@ private:
 
     double white_[6];
     double walk_[6];
+    double quantizationStep_;
+    double rate_hz_;
+    double rateRamp_;
     uint64_t biasIndex_ = 0;  // the index whose bias bias_ holds
     double bias_[6] = {};
     std::vector<double> history_;  // bias_ of recent indices, a ring

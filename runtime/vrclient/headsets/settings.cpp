@@ -89,6 +89,14 @@ const SettingEntry kSettings[] = {
     {Setting::kAccelerometerRandomWalk, "TAMBERLANE_SIMULATED_ACCELEROMETER_RANDOM_WALK", "0.0003",
      isDensity, "must be a decimal from 0 to 1",
      "the rate at which the simulated accelerometer's bias walks, m/s^3/sqrt(Hz)", false},
+    {Setting::kQuantizationStep, "TAMBERLANE_SIMULATED_QUANTIZATION_STEP", "0", isDensity,
+     "must be a decimal from 0 to 1",
+     "the step both simulated sensors count their integral in (rad, m/s), each sample the "
+     "difference of two counts; quantization noise Q = step / sqrt(12); 0 counts exactly",
+     false},
+    {Setting::kRateRamp, "TAMBERLANE_SIMULATED_RATE_RAMP", "0", isDensity,
+     "must be a decimal from 0 to 1",
+     "how fast both simulated sensors' biases grow, rad/s^2 and m/s^3 (the rate ramp R)", false},
 };
 
 }  // namespace

@@ -22,6 +22,8 @@ enum class Setting {
     kGyroscopeRandomWalk,
     kAccelerometerNoiseDensity,
     kAccelerometerRandomWalk,
+    kQuantizationStep,
+    kRateRamp,
 };
 
 struct SettingEntry {

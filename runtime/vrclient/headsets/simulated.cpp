@@ -60,6 +60,8 @@ public:
                              refusal);
         checkedSettingNumber(Setting::kAccelerometerRandomWalk, noise.accelerometerRandomWalk,
                              refusal);
+        checkedSettingNumber(Setting::kQuantizationStep, noise.quantizationStep, refusal);
+        checkedSettingNumber(Setting::kRateRamp, noise.rateRamp, refusal);
         still_ = settingValue(Setting::kSimulatedMotion) == "still";
         noise_ = ImuNoiseModel(noise, kImuRate_hz);
         return kInitNone;

@@ -2,9 +2,13 @@
 """--analyze as a user runs it, against known truth: the stepped simulated
 headset at rest, with noise densities set here, recorded through the
 library's measured stream and analysed; N must come back within 5% and K
-within 25% on every axis, and the kalibr file and the chart hold them. A
-moving recording gets the warning, and one that measured nothing is refused
-in one line with exit 5.
+within 25% on every axis, Q and R "not seen", and the kalibr file and the
+chart hold them. Quantization and a rate ramp set in the simulator come
+back within 25%; a poll at twice the source's rate analyses to the truth
+with its repeats left out; the advice for the random walk is one rung for
+three lengths of one recording, and a recording too short for it gets no
+kalibr file. A moving recording and one in g get their warnings, and each
+recording that can't be analysed is refused in one line naming its reason.
 
     analysis_test.py PROBE RUNTIME WORK [--emulator wine]
 """
@@ -15,6 +19,8 @@ import re
 import shutil
 import subprocess
 import sys
+
+import csv
 
 # White noise and a bias walk whose lines cross at 0.3 s, so that an
 # affordable recording shows both.
@@ -55,6 +61,23 @@ class Probe:
             fail(f"recording {name} failed ({result.returncode}):\n{result.stderr}")
         return self.native(path)
 
+    def analyse(self, path, *options, exit_code=0):
+        result = self.run("--analyze", path, "--format", "json", *options)
+        if result.returncode != exit_code:
+            fail(f"--analyze {path} {options}: exit {result.returncode}:\n{result.stderr}")
+        return [json.loads(line) for line in result.stdout.splitlines()], result.stderr
+
+    def work(self, name):
+        return os.path.join(self.arguments.work, name)
+
+
+def near(value, truth, tolerance):
+    return value is not None and abs(value / truth - 1) <= tolerance
+
+
+# The simulated headset's default noise (N, K) of each sensor.
+DEFAULTS = {"gyroscope": (1.2e-4, 2e-5), "accelerometer": (8e-4, 3e-4)}
+
 
 def known_truth(probe):
     still = probe.record("still.csv", 300000, TAMBERLANE_SIMULATED_HEADSET="steamvr",
@@ -71,10 +94,13 @@ def known_truth(probe):
         fail(f"not one object per axis:\n{result.stdout}")
     for o in objects:
         n, k = TRUTH[o["sensor"]]
-        if abs(o["noise_density"] / n - 1) > 0.05:
+        if not near(o["noise_density"], n, 0.05):
             fail(f"{o['sensor']} {o['axis']}: N {o['noise_density']:.4g}, truth {n}")
-        if o["random_walk"] is None or abs(o["random_walk"] / k - 1) > 0.25:
+        if not near(o["random_walk"], k, 0.25):
             fail(f"{o['sensor']} {o['axis']}: K {o['random_walk']}, truth {k}")
+        if o["quantization_noise"] is not None or o["rate_ramp"] is not None or \
+                o["flicker_floor_seen"] or not near(o["crossing_tau_s"], 3 ** 0.5 * n / k, 0.3):
+            fail(f"a clean recording shows a term it lacks: {o}")
     with open(os.path.join(work, "imu.yaml"), encoding="utf-8") as f:
         yaml = dict(re.findall(r"^(\w+): (\S+)", f.read(), re.M))
     for sensor in TRUTH:
@@ -86,24 +112,130 @@ def known_truth(probe):
         fail(f"imu.yaml: {yaml}")
     with open(os.path.join(work, "allan.svg"), encoding="utf-8") as f:
         chart = f.read()
-    if chart.count('class="allan"') != 6 or chart.count('class="read"') < 18:
-        fail("the chart lacks a curve or a read-off point")
+    if chart.count('class="allan"') != 6 or chart.count('class="read"') < 18 or \
+            chart.count('class="interval"') != 6 or chart.count('class="crossing"') != 6:
+        fail("the chart lacks a curve, an interval, a read-off point or a crossing")
 
 
-def moving_and_unmeasured(probe):
+def quantization_and_ramp(probe):
+    """Q rules the short cluster times and R the long ones of one recording."""
+    step, ramp = 0.00035, 0.001
+    path = probe.record("quantized.csv", 120000, TAMBERLANE_SIMULATED_HEADSET="steamvr",
+                        TAMBERLANE_SIMULATED_MOTION="still",
+                        TAMBERLANE_SIMULATED_QUANTIZATION_STEP=str(step),
+                        TAMBERLANE_SIMULATED_RATE_RAMP=str(ramp))
+    for o in probe.analyse(path)[0]:
+        if not near(o["quantization_noise"], step / 12 ** 0.5, 0.25) or \
+                not near(o["rate_ramp"], ramp, 0.25):
+            fail(f"Q and R of {o['sensor']} {o['axis']}: {o}")
+
+
+def repeated_rows(probe):
+    """Polled at twice the source's rate on the stepped clock: every other row repeats."""
+    path = probe.work("repeated.csv")
+    result = probe.run("--count", "20000", "--rate", "2000", "--format", "csv", "--record",
+                       probe.native(path), TAMBERLANE_SIMULATED_HEADSET="full",
+                       TAMBERLANE_SIMULATED_MOTION="still", TAMBERLANE_SIMULATED_STEP_HZ="2000")
+    if result.returncode != 0:
+        fail(f"recording repeated.csv failed:\n{result.stderr}")
+    objects, _ = probe.analyse(probe.native(path))
+    for o in objects:
+        if o["repeated_rows"] != 10000 or o["samples"] != 10000 or \
+                not near(o["noise_density"], DEFAULTS[o["sensor"]][0], 0.05):
+            fail(f"repeated rows taken as samples: {o}")
+    table = probe.run("--analyze", probe.native(path)).stdout
+    if "10000 samples at 1000.0 Hz over 10 s" not in table or "Left out: 10000 rows" not in table:
+        fail(f"the table's header does not say what was used:\n{table}")
+
+
+def advice_and_kalibr(probe):
+    """The random walk's advice is one rung for three lengths of one recording; a
+    recording too short for it gets no kalibr file, the table all the same."""
+    path = probe.record("six-minutes.csv", 360000, TAMBERLANE_SIMULATED_HEADSET="steamvr",
+                        TAMBERLANE_SIMULATED_MOTION="still")
+    with open(probe.work("six-minutes.csv"), encoding="utf-8") as f:
+        lines = f.readlines()
+    rungs = set()
+    for minutes in (5, 5.5, 6):
+        cut = probe.work(f"cut-{minutes}.csv")
+        with open(cut, "w", encoding="utf-8") as f:
+            f.writelines(lines[:2 + int(minutes * 60000)])
+        needs = [o["random_walk_needs_s"] for o in probe.analyse(probe.native(cut))[0]
+                 if o["random_walk"] is None]
+        if not needs:
+            fail(f"{minutes} min reached every random walk; the case shows no advice")
+        rungs.update(needs)
+    if rungs != {600}:
+        fail(f"the advice differs between lengths of one source: {sorted(rungs)} s")
+    imu = probe.work("short.yaml")
+    result = probe.run("--analyze", path, "--kalibr", probe.native(imu))
+    if result.returncode != 5 or os.path.exists(imu) or "Noise of " not in result.stdout or \
+            "no kalibr model written: the gyroscope's random walk is not reached" not in \
+            result.stderr or "record at least 10 min" not in result.stderr:
+        fail(f"a kalibr file without its random walk ({result.returncode}):\n{result.stderr}")
+    return lines
+
+
+def in_g(probe, lines):
+    """The same rest converted to g: analysed, with a word about the units."""
+    rows = list(csv.reader(lines[1:]))
+    path = probe.work("in-g.csv")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(lines[0])
+        out = csv.writer(f, lineterminator="\n")
+        out.writerow(rows[0])
+        for row in rows[1:60001]:
+            out.writerow(row[:5] + [repr(float(v) / 9.80665) for v in row[5:8]] + row[8:])
+    _, err = probe.analyse(probe.native(path))
+    if "the units may not be m/s^2" not in err:
+        fail(f"a recording in g analysed without a word:\n{err}")
+
+
+def moving_and_refused(probe, lines):
     moving = probe.record("moving.csv", 20000, TAMBERLANE_SIMULATED_HEADSET="steamvr")
     result = probe.run("--analyze", moving)
     if result.returncode != 0 or "Warning: the headset moved: in " not in result.stderr:
         fail(f"a moving recording ({result.returncode}):\n{result.stderr}")
-    poses = os.path.join(probe.arguments.work, "poses.csv")
-    recorded = probe.run("--count", "200", "--rate", "1000", "--format", "csv", "--record",
-                         probe.native(poses), TAMBERLANE_SIMULATED_HEADSET="poses")
-    if recorded.returncode != 0:
-        fail(f"recording poses.csv failed:\n{recorded.stderr}")
-    result = probe.run("--analyze", probe.native(poses))
-    lines = result.stderr.splitlines()
-    if result.returncode != 5 or len(lines) != 1 or "cannot analyse" not in lines[0]:
-        fail(f"a recording that measured nothing ({result.returncode}):\n{result.stderr}")
+
+    def polled(variant):
+        path = probe.work(f"{variant}.csv")
+        recorded = probe.run("--count", "200", "--rate", "1000", "--format", "csv", "--record",
+                             probe.native(path), TAMBERLANE_SIMULATED_HEADSET=variant)
+        if recorded.returncode != 0:
+            fail(f"recording {variant}.csv failed:\n{recorded.stderr}")
+        return path
+
+    def written(name, text):
+        with open(probe.work(name), "w", encoding="utf-8") as f:
+            f.write(text)
+        return probe.work(name)
+
+    stream_head = lines[0] + lines[1]
+    full = polled("full")
+    with open(full, encoding="utf-8") as f:
+        full_lines = f.readlines()
+    cases = [
+        (polled("io-buffers"), "its rows have no sample times", "nominal gravity"),
+        (polled("no-raw-imu"), "no sample times", None),
+        (polled("no-raw-imu"), "nominal gravity (0, -9.81, 0) in every row", None),
+        (written("incomplete.csv", "".join(
+            [full_lines[0]] + [line.rsplit(",", 1)[0] + ",false\n" for line in full_lines[1:]])),
+         "no row is complete", None),
+        (written("short.csv", "".join(lines[:52])), "it holds 50 samples", None),
+        (written("still-times.csv", stream_head + "".join(
+            f"0.{i:03},5,{line.split(',', 2)[2]}" for i, line in enumerate(lines[2:102]))),
+         "its sample times never rise", None),
+        (written("stalled.csv", stream_head + "".join(
+            f"0.{i:03},{i / 1000},{lines[2].split(',', 2)[2]}" for i in range(100))),
+         "never changes (a stalled stream", None),
+    ]
+    for path, reason, not_said in cases:
+        result = probe.run("--analyze", probe.native(path))
+        said = result.stderr.splitlines()
+        if result.returncode != 5 or len(said) != 1 or "cannot analyse" not in said[0] or \
+                reason not in said[0] or (not_said and not_said in said[0]):
+            fail(f"{os.path.basename(path)}: want one line with {reason!r} and exit 5, "
+                 f"got {result.returncode}:\n{result.stderr}")
 
 
 def main():
@@ -117,8 +249,13 @@ def main():
     os.makedirs(arguments.work)
     probe = Probe(arguments)
     known_truth(probe)
-    moving_and_unmeasured(probe)
-    print("--analyze: known truth recovered, motion warned of, an unmeasured recording refused")
+    quantization_and_ramp(probe)
+    repeated_rows(probe)
+    lines = advice_and_kalibr(probe)
+    in_g(probe, lines)
+    moving_and_refused(probe, lines)
+    print("--analyze: known truth recovered (N, K, Q, R), repeats left out, one rung of advice, "
+          "no kalibr guess, units and motion warned of, each refusal with its reason")
 
 
 if __name__ == "__main__":

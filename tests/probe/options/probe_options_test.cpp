@@ -107,8 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"AnalysisOpensNoSession", {"--analyze", "r.csv", "--count", "5"}, false},
         OptionsCase{"AnalysisIsNoCsv", {"--analyze", "r.csv", "--format", "csv"}, false},
         OptionsCase{"KalibrNeedsAnAnalysis", {"--kalibr", "imu.yaml"}, false},
-        OptionsCase{"KalibrIsNoStandardOutput", {"--analyze", "r.csv", "--kalibr", "-"}, false}),
+        OptionsCase{"KalibrIsNoStandardOutput", {"--analyze", "r.csv", "--kalibr", "-"}, false},
+        OptionsCase{"OptionWhereTheFileShouldBe", {"--analyze", "--live"}, false},
+        OptionsCase{"FileNamedLikeAnOptionInline", {"--analyze=--live"}, true},
+        OptionsCase{"FileNamedLikeAnOptionByPath", {"--analyze", "./--live"}, true}),
     CaseName());
+
+TEST(ProbeOptions, AnOptionGivenWhereAValueShouldBeIsNamed) {
+    const char* argv[] = {"tamberlane-probe", "--analyze", "--count", "5"};
+    probe::Options options;
+    std::string error;
+    EXPECT_FALSE(probe::parseOptions(4, argv, options, error));
+    EXPECT_EQ(error,
+              "--analyze needs a value, got the option --count (for a file of that name, write "
+              "./--count or --analyze=--count)");
+}
 
 }  // namespace
 }  // namespace testhost

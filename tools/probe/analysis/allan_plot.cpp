@@ -90,6 +90,20 @@ public:
         svg_ << "\"/>\n";
     }
 
+    // Each point's 68% interval, a vertical bar.
+    void intervals(const std::vector<noise::AllanPoint>& points, const char* colour) const {
+        svg_ << "<path class=\"interval\" stroke=\"" << colour
+             << "\" stroke-opacity=\"0.45\" stroke-width=\"1\" d=\"";
+        for (const noise::AllanPoint& p : points) {
+            const double error = noise::relativeError(p);
+            if (p.deviation > 0.0 && error < 1.0) {
+                svg_ << 'M' << svgNumber(px(p.tau_s)) << ',' << svgNumber(py(p.deviation * (1.0 - error)))
+                     << 'V' << svgNumber(py(p.deviation * (1.0 + error)));
+            }
+        }
+        svg_ << "\"/>\n";
+    }
+
     // A line of `slope` through (tau_s, deviation), from `from_s` to `to_s`.
     void line(double slope, double tau_s, double deviation, double from_s, double to_s,
               const char* colour) const {
@@ -106,10 +120,20 @@ public:
         if (std::string(shape) == "circle") {
             svg_ << "<circle class=\"read\" cx=\"" << svgNumber(x) << "\" cy=\"" << svgNumber(y)
                  << "\" r=\"4\" fill=\"white\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n";
+        } else if (std::string(shape) == "cross") {
+            svg_ << "<path class=\"crossing\" d=\"M" << svgNumber(x - 5) << ',' << svgNumber(y - 5)
+                 << "L" << svgNumber(x + 5) << ',' << svgNumber(y + 5) << "M" << svgNumber(x - 5)
+                 << ',' << svgNumber(y + 5) << "L" << svgNumber(x + 5) << ',' << svgNumber(y - 5)
+                 << "\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n";
         } else if (std::string(shape) == "square") {
             svg_ << "<rect class=\"read\" x=\"" << svgNumber(x - 4) << "\" y=\"" << svgNumber(y - 4)
                  << "\" width=\"8\" height=\"8\" fill=\"white\" stroke=\"" << colour
                  << "\" stroke-width=\"2\"/>\n";
+        } else if (std::string(shape) == "diamond") {
+            svg_ << "<polygon class=\"read\" points=\"" << svgNumber(x) << ',' << svgNumber(y - 5)
+                 << ' ' << svgNumber(x - 5) << ',' << svgNumber(y) << ' ' << svgNumber(x) << ','
+                 << svgNumber(y + 5) << ' ' << svgNumber(x + 5) << ',' << svgNumber(y)
+                 << "\" fill=\"white\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n";
         } else {
             svg_ << "<polygon class=\"read\" points=\"" << svgNumber(x) << ',' << svgNumber(y - 5)
                  << ' ' << svgNumber(x - 5) << ',' << svgNumber(y + 4) << ' ' << svgNumber(x + 5)
@@ -132,14 +156,15 @@ void panel(std::ostringstream& svg, const Analysis& a, int sensor) {
             tauLow = std::min(tauLow, p.tau_s);
             tauHigh = std::max(tauHigh, p.tau_s);
             if (p.deviation > 0.0) {
-                low = std::min(low, p.deviation);
-                high = std::max(high, p.deviation);
+                low = std::min(low, p.deviation * (1.0 - std::min(0.5, noise::relativeError(p))));
+                high = std::max(high, p.deviation * (1.0 + noise::relativeError(p)));
             }
         }
         const noise::NoiseModel& m = a.axes[axis].model;
-        high = std::max(high, m.noiseDensity);
-        if (m.randomWalkReached) {
-            high = std::max(high, m.randomWalk);
+        for (double value : {m.noiseDensity, m.randomWalk, m.quantization, m.rateRamp}) {
+            if (std::isfinite(value)) {
+                high = std::max(high, value);
+            }
         }
     }
     const LogRange tau = decadesAround(tauLow, std::max(tauHigh, 3.0));
@@ -150,18 +175,36 @@ void panel(std::ostringstream& svg, const Analysis& a, int sensor) {
     for (int axis = 3 * sensor; axis < 3 * sensor + 3; ++axis) {
         const char* colour = kColours[axis % 3];
         const AxisAnalysis& x = a.axes[axis];
+        p.intervals(x.curve, colour);
         p.curve(x.curve, colour, std::string(sensorOf(axis)) + "_" + axisName(axis));
         const noise::NoiseModel& m = x.model;
-        p.line(-0.5, 1.0, m.noiseDensity, x.curve.front().tau_s,
-               std::max(1.0, m.biasInstabilityTau_s), colour);
-        p.mark("circle", 1.0, m.noiseDensity, colour);
-        p.mark("square", m.biasInstabilityTau_s, m.biasInstability * 0.664, colour);
-        if (m.randomWalkReached) {
-            const double from = x.curve[static_cast<std::size_t>(m.walkPoints.front())].tau_s;
-            const double to = x.curve[static_cast<std::size_t>(m.walkPoints.back())].tau_s;
-            p.line(0.5, 3.0, m.randomWalk, std::min(from, 3.0), std::max(to, 3.0), colour);
-            p.mark("triangle", 3.0, m.randomWalk, colour);
+        const double first = x.curve.front().tau_s;
+        const double last = x.curve[static_cast<std::size_t>(m.usablePoints - 1)].tau_s;
+        // Each term's line over the cluster times it rules, and through its
+        // read-off point.
+        auto term = [&](noise::Term t, double slope, const char* shape) {
+            const double at = noise::readOffTau(t);
+            const double value = std::sqrt(m.coefficient[t] * noise::termVariance(t, at));
+            const std::vector<int>& on = m.dominant[t];
+            const double from =
+                on.empty() ? first : x.curve[static_cast<std::size_t>(on.front())].tau_s;
+            const double to = on.empty() ? last : x.curve[static_cast<std::size_t>(on.back())].tau_s;
+            p.line(slope, at, value, std::min(from, at), std::max(to, at), colour);
+            p.mark(shape, at, value, colour);
+        };
+        term(noise::kWhite, -0.5, "circle");
+        if (m.seen[noise::kQuantization]) {
+            term(noise::kQuantization, -1.0, "diamond");
         }
+        if (m.seen[noise::kWalk]) {
+            term(noise::kWalk, 0.5, "triangle");
+            p.mark("cross", m.crossingTau_s,
+                   std::sqrt(m.coefficient[noise::kWhite] / m.crossingTau_s), colour);
+        }
+        if (m.seen[noise::kRamp]) {
+            term(noise::kRamp, 1.0, "diamond");
+        }
+        p.mark("square", m.biasInstabilityTau_s, m.biasInstability * 0.664, colour);
         const double y = kTop + 16 + (axis % 3) * 18;
         const double legendX = kLefts[sensor] + kPanelWidth - 60;
         svg << "<line x1=\"" << legendX << "\" x2=\"" << legendX + 22 << "\" y1=\"" << y
@@ -179,9 +222,13 @@ std::string renderAllanPlot(const Analysis& a) {
     panel(svg, a, 0);
     panel(svg, a, 1);
     svg << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight - 20
-        << "\" text-anchor=\"middle\" fill=\"#444\">dashed: the fitted lines; \xE2\x97\x8B N at "
-           "\xCF\x84 = 1 s, \xE2\x96\xA1 the minimum (B \xC3\x97 0.664), \xE2\x96\xB3 K at "
-           "\xCF\x84 = 3 s; shaded: past a tenth of the recording, not used</text>\n"
+        << "\" text-anchor=\"middle\" fill=\"#444\">dashed: the fitted lines; bars: 68% "
+           "intervals; \xE2\x97\x8B N at \xCF\x84 = 1 s, \xE2\x96\xB3 K at 3 s, \xE2\x97\x87 Q at "
+           "\xE2\x88\x9A" "3 s and R at \xE2\x88\x9A" "2 s, where seen; \xC3\x97 the N and K lines "
+           "cross</text>\n"
+        << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight - 4
+        << "\" text-anchor=\"middle\" fill=\"#444\">\xE2\x96\xA1 the minimum (B \xC3\x97 0.664); "
+           "shaded: past a tenth of the recording, not used</text>\n"
         << "</svg>\n";
     return svg.str();
 }

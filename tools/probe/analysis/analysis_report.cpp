@@ -11,12 +11,14 @@ namespace {
 
 struct Units {
     const char* value;
+    const char* quantization;
     const char* density;
     const char* walk;
+    const char* ramp;
 };
 
-const Units kGyroscope = {"rad/s", "rad/s/sqrt(Hz)", "rad/s^2/sqrt(Hz)"};
-const Units kAccelerometer = {"m/s^2", "m/s^2/sqrt(Hz)", "m/s^3/sqrt(Hz)"};
+const Units kGyroscope = {"rad/s", "rad", "rad/s/sqrt(Hz)", "rad/s^2/sqrt(Hz)", "rad/s^2"};
+const Units kAccelerometer = {"m/s^2", "m/s", "m/s^2/sqrt(Hz)", "m/s^3/sqrt(Hz)", "m/s^3"};
 
 const Units& unitsOf(int axis) {
     return axis < 3 ? kGyroscope : kAccelerometer;
@@ -37,15 +39,27 @@ std::string duration(double seconds) {
     if (seconds >= 7200.0) {
         return number("%.1f h", seconds / 3600.0);
     }
+    if (seconds >= 3600.0) {
+        return number("%.0f h", seconds / 3600.0);
+    }
     if (seconds >= 120.0) {
         return number("%.0f min", seconds / 60.0);
     }
     return number("%.0f s", seconds);
 }
 
+std::string advice(const noise::NoiseModel& m) {
+    return m.lengthNeeded_s > 0.0 ? "record at least " + duration(m.lengthNeeded_s)
+                                  : "record more than " + duration(noise::kRecordingLadder_s.back());
+}
+
 std::string padded(std::string text, std::size_t width) {
     text.resize(std::max(width, text.size() + 1), ' ');
     return text;
+}
+
+std::string seenOr(bool seen, double value, const char* unit) {
+    return seen ? number("%.3e ", value) + unit : std::string("not seen");
 }
 
 // The axis with the largest value of `of` among a sensor's three.
@@ -76,26 +90,48 @@ std::string analysisTable(const Analysis& a) {
     std::string text = "Noise of " + a.path + ": " + std::to_string(a.samples) + " samples at " +
                        number("%.1f", 1.0 / a.sampling.tau0_s) + " Hz over " +
                        duration(a.sampling.duration_s) + " (tau0 " +
-                       number("%.6g", a.sampling.tau0_s * 1000.0) + " ms, from the timestamps)\n\n";
-    text += padded("Sensor", 15) + padded("Axis", 6) + padded("White noise N", 27) +
-            padded("Bias instability B", 32) + "Random walk K\n";
+                       number("%.6g", a.sampling.tau0_s * 1000.0) +
+                       " ms, the median step of the sample times)\n";
+    if (a.repeatedRows > 0) {
+        text += "Left out: " + std::to_string(a.repeatedRows) +
+                " rows that read the sample before again (the same sample time)\n";
+    }
+    text += "\n" + padded("Sensor", 15) + padded("Axis", 6) + padded("White noise N", 27) +
+            padded("Bias instability B", 47) + "Random walk K\n";
     for (int axis = 0; axis < 6; ++axis) {
         const noise::NoiseModel& m = a.axes[axis].model;
         const Units& u = unitsOf(axis);
         const std::string bias = number("%.3e ", m.biasInstability) + u.value + " (at " +
                                  number("%.3g", m.biasInstabilityTau_s) + " s" +
-                                 (m.minimumAtEnd ? ", still falling" : "") + ")";
-        const std::string walk = m.randomWalkReached
+                                 (m.minimumAtEnd              ? ", still falling"
+                                  : m.seen[noise::kFlicker] ? ""
+                                                            : ", no flicker floor") +
+                                 ")";
+        const std::string walk = m.seen[noise::kWalk]
                                      ? number("%.3e ", m.randomWalk) + u.walk
-                                     : "not reached: record at least " + duration(m.lengthNeeded_s);
+                                     : "not reached: " + advice(m);
         text += padded(sensorOf(axis), 15) + padded(axisName(axis), 6) +
-                padded(number("%.3e ", m.noiseDensity) + u.density, 27) + padded(bias, 32) + walk +
+                padded(number("%.3e ", m.noiseDensity) + u.density, 27) + padded(bias, 47) + walk +
+                "\n";
+    }
+    text += "\n" + padded("Sensor", 15) + padded("Axis", 6) + padded("Quantization Q", 20) +
+            padded("Rate ramp R", 20) + "N and K lines cross\n";
+    for (int axis = 0; axis < 6; ++axis) {
+        const noise::NoiseModel& m = a.axes[axis].model;
+        const Units& u = unitsOf(axis);
+        text += padded(sensorOf(axis), 15) + padded(axisName(axis), 6) +
+                padded(seenOr(m.seen[noise::kQuantization], m.quantization, u.quantization), 20) +
+                padded(seenOr(m.seen[noise::kRamp], m.rateRamp, u.ramp), 20) +
+                (m.seen[noise::kWalk] ? "at " + number("%.3g", m.crossingTau_s) + " s"
+                                      : std::string("K not reached")) +
                 "\n";
     }
     text +=
-        "\nN is the white noise's density (the curve's -1/2 slope at tau = 1 s), B the bias "
-        "instability\n(its lowest point / 0.664), K the rate random walk (its +1/2 slope at tau "
-        "= 3 s). kalibr takes\nN as *_noise_density and K as *_random_walk (--kalibr FILE "
+        "\nThe curve is fitted as IEEE Std 952's five terms: Q (slope -1, read at tau = sqrt 3), "
+        "N (-1/2,\nat 1 s), a flicker floor (0), K (+1/2, at 3 s), R (+1, at sqrt 2); a term is "
+        "seen where it holds\n3/4 of the variance at five cluster times. B is the lowest point / "
+        "0.664; \"no flicker floor\":\nthe curve has no flat stretch there, only the N and K "
+        "lines meeting. kalibr takes N as\n*_noise_density and K as *_random_walk (--kalibr FILE "
         "writes its imu.yaml).\n";
     return text;
 }
@@ -105,39 +141,44 @@ std::string analysisJson(const Analysis& a) {
     for (int axis = 0; axis < 6; ++axis) {
         const noise::NoiseModel& m = a.axes[axis].model;
         const Units& u = unitsOf(axis);
+        const bool reached = m.seen[noise::kWalk];
         text += std::string("{\"sensor\":\"") + sensorOf(axis) + "\",\"axis\":\"" + axisName(axis) +
                 "\",\"noise_density\":" + jsonNumber(m.noiseDensity) +
                 ",\"noise_density_unit\":\"" + u.density +
                 "\",\"bias_instability\":" + jsonNumber(m.biasInstability) +
                 ",\"bias_instability_unit\":\"" + u.value +
                 "\",\"bias_instability_tau_s\":" + jsonNumber(m.biasInstabilityTau_s) +
-                ",\"random_walk\":" + (m.randomWalkReached ? jsonNumber(m.randomWalk) : "null") +
-                ",\"random_walk_unit\":\"" + u.walk + "\"" +
-                (m.randomWalkReached ? std::string()
-                                     : ",\"random_walk_needs_s\":" + jsonNumber(m.lengthNeeded_s)) +
+                ",\"flicker_floor_seen\":" + (m.seen[noise::kFlicker] ? "true" : "false") +
+                ",\"random_walk\":" + jsonNumber(m.randomWalk) + ",\"random_walk_unit\":\"" +
+                u.walk + "\"" +
+                (reached ? std::string()
+                         : ",\"random_walk_needs_s\":" +
+                               (m.lengthNeeded_s > 0.0 ? jsonNumber(m.lengthNeeded_s) : "null")) +
+                ",\"quantization_noise\":" + jsonNumber(m.quantization) +
+                ",\"quantization_noise_unit\":\"" + u.quantization +
+                "\",\"rate_ramp\":" + jsonNumber(m.rateRamp) + ",\"rate_ramp_unit\":\"" + u.ramp +
+                "\",\"crossing_tau_s\":" + jsonNumber(reached ? m.crossingTau_s : NAN) +
                 ",\"samples\":" + std::to_string(a.samples) +
+                ",\"repeated_rows\":" + std::to_string(a.repeatedRows) +
                 ",\"tau0_s\":" + jsonNumber(a.sampling.tau0_s) + "}\n";
     }
     return text;
 }
 
-std::string kalibrYaml(const Analysis& a) {
+std::string kalibrYaml(const Analysis& a, std::string& refusal) {
+    for (int axis = 0; axis < 6; ++axis) {
+        const noise::NoiseModel& m = a.axes[axis].model;
+        if (!m.seen[noise::kWalk]) {
+            refusal = std::string("the ") + sensorOf(axis) + "'s random walk is not reached on " +
+                      axisName(axis) + ", and kalibr would take a guess for it (it checks only "
+                      "that the value is above 0): " + advice(m) + " at rest";
+            return "";
+        }
+    }
     const int accelN = largestAxis(a, 3, &noise::NoiseModel::noiseDensity);
     const int gyroN = largestAxis(a, 0, &noise::NoiseModel::noiseDensity);
     const int accelK = largestAxis(a, 3, &noise::NoiseModel::randomWalk);
     const int gyroK = largestAxis(a, 0, &noise::NoiseModel::randomWalk);
-    // An axis whose walk was not reached leaves its sensor's value unknown:
-    // .nan, which kalibr refuses rather than use a wrong number.
-    auto walkValue = [&](int first, int largest, const char* unit) {
-        for (int axis = first; axis < first + 3; ++axis) {
-            const noise::NoiseModel& m = a.axes[axis].model;
-            if (!m.randomWalkReached) {
-                return ".nan  # not reached on " + std::string(axisName(axis)) +
-                       ": record at least " + duration(m.lengthNeeded_s);
-            }
-        }
-        return number("%.6e", a.axes[largest].model.randomWalk) + "  # " + unit;
-    };
     return std::string("# IMU noise model of ") + a.path + ", by tamberlane-probe --analyze\n" +
            "# Each value is its sensor's largest axis: noise density gyroscope " + axisName(gyroN) +
            ", accelerometer " + axisName(accelN) + "; random walk gyroscope " + axisName(gyroK) +
@@ -145,12 +186,14 @@ std::string kalibrYaml(const Analysis& a) {
            ".\n# Continuous-time values, as kalibr expects; many users inflate them for safety.\n" +
            "accelerometer_noise_density: " + number("%.6e", a.axes[accelN].model.noiseDensity) +
            "  # m/s^2/sqrt(Hz)\n" +
-           "accelerometer_random_walk: " + walkValue(3, accelK, kAccelerometer.walk) + "\n" +
+           "accelerometer_random_walk: " + number("%.6e", a.axes[accelK].model.randomWalk) +
+           "  # m/s^3/sqrt(Hz)\n" +
            "gyroscope_noise_density: " + number("%.6e", a.axes[gyroN].model.noiseDensity) +
            "  # rad/s/sqrt(Hz)\n" +
-           "gyroscope_random_walk: " + walkValue(0, gyroK, kGyroscope.walk) + "\n" +
-           "rostopic: /imu0\n" + "update_rate: " + number("%.1f", 1.0 / a.sampling.tau0_s) +
-           "  # Hz\n";
+           "gyroscope_random_walk: " + number("%.6e", a.axes[gyroK].model.randomWalk) +
+           "  # rad/s^2/sqrt(Hz)\n" +
+           "rostopic: /imu0  # set this to the topic your IMU messages are on\n" +
+           "update_rate: " + number("%.1f", 1.0 / a.sampling.tau0_s) + "  # Hz\n";
 }
 
 }  // namespace probe

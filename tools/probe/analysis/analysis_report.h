@@ -21,6 +21,7 @@ struct AxisAnalysis {
 struct Analysis {
     std::string path;
     long samples;
+    long repeatedRows;  // rows that read the sample before again, left out
     noise::Sampling sampling;
     std::array<AxisAnalysis, 6> axes;  // gyroscope x, y, z, accelerometer x, y, z
 };
@@ -32,7 +33,9 @@ const char* valueUnit(int axis);
 
 std::string analysisTable(const Analysis& analysis);
 std::string analysisJson(const Analysis& analysis);
-std::string kalibrYaml(const Analysis& analysis);
+// kalibr's imu.yaml; "" with `refusal` saying which value was not
+// measured and how long to record, as kalibr must not get a guess.
+std::string kalibrYaml(const Analysis& analysis, std::string& refusal);
 
 }  // namespace probe
 

@@ -302,6 +302,13 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                     return false;
                 }
                 value = argv[++i];
+                // "--analyze --count 5" forgot the file: the next option is no value.
+                if (findOption(value.substr(0, value.find('='))) != nullptr) {
+                    error = shownValue(option) + " needs a value, got the option " +
+                            shownValue(value) + " (for a file of that name, write ./" + value +
+                            " or " + option + "=" + value + ")";
+                    return false;
+                }
             }
             if (value.empty()) {
                 error = shownValue(option) + " needs a value, got an empty one";
