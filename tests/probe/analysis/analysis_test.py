@@ -131,9 +131,9 @@ def quantization_and_ramp(probe):
 
 
 def repeated_rows(probe):
-    """Polled at twice the source's rate on the stepped clock: every other row repeats."""
+    """The stepped clock moved at twice the source's rate: every other row repeats."""
     path = probe.work("repeated.csv")
-    result = probe.run("--count", "20000", "--rate", "2000", "--format", "csv", "--record",
+    result = probe.run("--count", "20000", "--rate", "10000", "--format", "csv", "--record",
                        probe.native(path), TAMBERLANE_SIMULATED_HEADSET="full",
                        TAMBERLANE_SIMULATED_MOTION="still", TAMBERLANE_SIMULATED_STEP_HZ="2000")
     if result.returncode != 0:
