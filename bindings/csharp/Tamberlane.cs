@@ -77,10 +77,35 @@ namespace Tamberlane
         public static extern bool GetIMUStreamSamples([Out] StreamSample[] samples, uint capacity,
             out uint count);
 
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        // The library writes three values into each array: a shorter one
+        // would be written past its end, so only the checked call below is
+        // public.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl,
+                   EntryPoint = "GetIMUStreamCalibration")]
         [return: MarshalAs(UnmanagedType.U1)]
-        public static extern bool GetIMUStreamCalibration([Out] double[] gyroBias,
+        private static extern bool GetIMUStreamCalibrationUnchecked([Out] double[] gyroBias,
             [Out] double[] gyroScale, [Out] double[] accelBias, [Out] double[] accelScale);
+
+        // Throws ArgumentException for a missing array or one of fewer than
+        // three values; Headset.ReadStreamCalibration makes the arrays itself.
+        public static bool GetIMUStreamCalibration(double[] gyroBias, double[] gyroScale,
+            double[] accelBias, double[] accelScale)
+        {
+            RequireThree(gyroBias, "gyroBias");
+            RequireThree(gyroScale, "gyroScale");
+            RequireThree(accelBias, "accelBias");
+            RequireThree(accelScale, "accelScale");
+            return GetIMUStreamCalibrationUnchecked(gyroBias, gyroScale, accelBias, accelScale);
+        }
+
+        static void RequireThree(double[] values, string name)
+        {
+            if (values == null || values.Length < 3)
+            {
+                throw new ArgumentException(
+                    name + " must hold three values (x, y, z), which the library writes", name);
+            }
+        }
 
         // The tracking-system name as a managed string (UTF-8).
         public static string DriverName()
@@ -138,9 +163,21 @@ namespace Tamberlane
         [FieldOffset(60)] public uint Reserved;
     }
 
+    // The factory calibration of the measured stream's IMU, as the runtime
+    // published it: three values (x, y, z) each; (raw - bias) * scale.
+    public sealed class StreamCalibration
+    {
+        public readonly double[] GyroBias = new double[3];
+        public readonly double[] GyroScale = new double[3];
+        public readonly double[] AccelBias = new double[3];
+        public readonly double[] AccelScale = new double[3];
+    }
+
     // A share of the process's one runtime session. Every Headset opened
     // adds one to a count and every one disposed takes one away: the first
-    // opens the session, the last closes it.
+    // opens the session, the last closes it. The library takes one call at
+    // a time, so every call a Headset makes holds one lock: Headsets may be
+    // used from several threads. TamberlaneNative's calls take no lock.
     public sealed class Headset : IDisposable
     {
         private static readonly object sessionLock = new object();
@@ -174,36 +211,39 @@ namespace Tamberlane
 
         public string DriverName
         {
-            get { return TamberlaneNative.DriverName(); }
+            get { lock (sessionLock) { return TamberlaneNative.DriverName(); } }
         }
 
         public TrackingState TrackingState
         {
-            get { return (TrackingState)TamberlaneNative.GetTrackingState(); }
+            get { lock (sessionLock) { return (TrackingState)TamberlaneNative.GetTrackingState(); } }
         }
 
         public bool IsConnected
         {
-            get { return TamberlaneNative.IsHeadsetConnected(); }
+            get { lock (sessionLock) { return TamberlaneNative.IsHeadsetConnected(); } }
         }
 
         public bool IsTrackingValid
         {
-            get { return TamberlaneNative.IsTrackingValid(); }
+            get { lock (sessionLock) { return TamberlaneNative.IsTrackingValid(); } }
         }
 
         public bool IsRawImuDataAvailable
         {
-            get { return TamberlaneNative.IsRawIMUDataAvailable(); }
+            get { lock (sessionLock) { return TamberlaneNative.IsRawIMUDataAvailable(); } }
         }
 
         public ImuSample ReadSample()
         {
             ImuSample sample = new ImuSample();
             sample.TimestampSeconds = double.NaN;
-            sample.Complete = TamberlaneNative.GetCompleteIMUSampleData(
-                ref sample.TimestampSeconds, out sample.GyroX, out sample.GyroY, out sample.GyroZ,
-                out sample.AccelX, out sample.AccelY, out sample.AccelZ);
+            lock (sessionLock)
+            {
+                sample.Complete = TamberlaneNative.GetCompleteIMUSampleData(
+                    ref sample.TimestampSeconds, out sample.GyroX, out sample.GyroY,
+                    out sample.GyroZ, out sample.AccelX, out sample.AccelY, out sample.AccelZ);
+            }
             return sample;
         }
 
@@ -214,7 +254,10 @@ namespace Tamberlane
             {
                 try
                 {
-                    return TamberlaneNative.IsIMUStreamAvailable();
+                    lock (sessionLock)
+                    {
+                        return TamberlaneNative.IsIMUStreamAvailable();
+                    }
                 }
                 catch (EntryPointNotFoundException e)
                 {
@@ -230,13 +273,38 @@ namespace Tamberlane
             uint count;
             try
             {
-                TamberlaneNative.GetIMUStreamSamples(samples, (uint)samples.Length, out count);
+                lock (sessionLock)
+                {
+                    TamberlaneNative.GetIMUStreamSamples(samples, (uint)samples.Length, out count);
+                }
             }
             catch (EntryPointNotFoundException e)
             {
                 throw OlderLibrary(e);
             }
             return (int)count;
+        }
+
+        // The stream's factory calibration, or null when the runtime
+        // publishes none.
+        public StreamCalibration ReadStreamCalibration()
+        {
+            StreamCalibration calibration = new StreamCalibration();
+            try
+            {
+                lock (sessionLock)
+                {
+                    return TamberlaneNative.GetIMUStreamCalibration(calibration.GyroBias,
+                               calibration.GyroScale, calibration.AccelBias,
+                               calibration.AccelScale)
+                               ? calibration
+                               : null;
+                }
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
         }
 
         static InvalidOperationException OlderLibrary(Exception e)

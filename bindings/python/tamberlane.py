@@ -15,6 +15,7 @@ import math
 import os
 import stat
 import sys
+import threading
 from dataclasses import dataclass
 
 __version__ = "0.1.0"
@@ -89,7 +90,28 @@ SIGNATURES = {
 OPTIONAL = {"IsIMUStreamAvailable", "GetIMUStreamSamples", "GetIMUStreamCalibration"}
 
 
+# The library takes one call at a time (its state has no lock), so every
+# call into a loaded library, from any thread, holds that library's lock,
+# as do the session counts below.
+_locks = {}
+_locks_lock = threading.Lock()
+
+
+def _lock_of(library):
+    with _locks_lock:
+        return _locks.setdefault(library._handle, threading.RLock())
+
+
+def _serialized(function, lock):
+    def call(*arguments):
+        with lock:
+            return function(*arguments)
+    call.__name__ = function.__name__
+    return call
+
+
 def _declare(library):
+    lock = _lock_of(library)
     for name, (result, arguments) in SIGNATURES.items():
         try:
             function = getattr(library, name)
@@ -99,6 +121,7 @@ def _declare(library):
             raise TamberlaneError(f"{library._name} does not export {name}") from error
         function.restype = result
         function.argtypes = arguments
+        setattr(library, name, _serialized(function, lock))
     return library
 
 
@@ -230,6 +253,10 @@ class Headset:
         self._open = False
 
     def open(self):
+        with _lock_of(self._lib):
+            return self._open_locked()
+
+    def _open_locked(self):
         if self._open:
             return self
         key = self._lib._handle
@@ -243,6 +270,10 @@ class Headset:
         return self
 
     def close(self):
+        with _lock_of(self._lib):
+            self._close_locked()
+
+    def _close_locked(self):
         if self._open:
             key = self._lib._handle
             _open_headsets[key] -= 1

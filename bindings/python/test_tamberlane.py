@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -53,6 +54,45 @@ class Bindings(unittest.TestCase):
         self.assertFalse(headset.stream_available)
         with self.assertRaises(tamberlane.TamberlaneError):
             headset.read_stream()
+
+    def test_threads_take_turns_in_the_library(self):
+        """Four threads drain the stream while a fifth opens and closes sessions:
+        within a session no sample comes twice, and nothing crashes."""
+        RUNTIME.TamberlaneRuntime_Simulate.restype = ctypes.c_bool
+        self.assertTrue(RUNTIME.TamberlaneRuntime_Simulate(b"steamvr"))
+        times = []
+
+        def drain(headset, until):
+            while time.monotonic() < until:
+                times.extend(sample.timestamp_s for sample in headset.read_stream(64))
+
+        with tamberlane.Headset(self.library) as headset:
+            until = time.monotonic() + 0.3
+            threads = [threading.Thread(target=drain, args=(headset, until)) for _ in range(4)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+        self.assertGreater(len(times), 100)
+        self.assertEqual(len(times), len(set(times)))
+
+        def raw_drain(until):
+            buffer = (tamberlane.StreamSample * 64)()
+            count = ctypes.c_uint32()
+            while time.monotonic() < until:
+                self.library.GetIMUStreamSamples(buffer, 64, ctypes.byref(count))
+
+        def cycle(until):
+            while time.monotonic() < until:
+                tamberlane.Headset(self.library).open().close()
+
+        until = time.monotonic() + 0.3
+        threads = [threading.Thread(target=raw_drain, args=(until,)) for _ in range(3)]
+        threads.append(threading.Thread(target=cycle, args=(until,)))
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
 
     def test_a_closed_session_answers_false_and_samples_raise(self):
         headset = tamberlane.Headset(self.library)

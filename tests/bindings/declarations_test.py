@@ -37,8 +37,11 @@ def python_exports():
 def csharp_exports():
     text = read("bindings/csharp/Tamberlane.cs")
     found = {}
-    for name, parameters in re.findall(r"static extern [\w.\[\]]+ (\w+)\(([^)]*)\);", text):
-        found[name] = 0 if not parameters.strip() else parameters.count(",") + 1
+    # An import under another C# name says the export's in its EntryPoint.
+    for entry, name, parameters in re.findall(
+            r"(?:EntryPoint = \"(\w+)\"\)\]\s*(?:\[return: [^\]]*\]\s*)?)?"
+            r"(?:public |private )?static extern [\w.\[\]]+ (\w+)\(([^)]*)\);", text):
+        found[entry or name] = 0 if not parameters.strip() else parameters.count(",") + 1
     return found
 
 

@@ -159,6 +159,20 @@ static class BindingTests
                 Check(Math.Abs(step - 0.001) < 1e-9, "stream step " + step);
             }
             Check(count == 0 || samples[count - 1].AccelY < -9.0, "stream accelerometer");
+            StreamCalibration calibration = headset.ReadStreamCalibration();
+            Check(calibration != null && calibration.GyroScale[2] > 0.5 &&
+                      calibration.AccelScale[0] > 0.5,
+                  "the stream's calibration through Headset");
+            try
+            {
+                TamberlaneNative.GetIMUStreamCalibration(new double[3], new double[2],
+                                                         new double[3], new double[3]);
+                Check(false, "a calibration array of two values is refused");
+            }
+            catch (ArgumentException refused)
+            {
+                Check(refused.ParamName == "gyroScale", "the short array named: " + refused.Message);
+            }
         }
         Runtime.TamberlaneRuntime_Reset();
     }

@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"KalibrIsNoStandardOutput", {"--analyze", "r.csv", "--kalibr", "-"}, false},
         OptionsCase{"OptionWhereTheFileShouldBe", {"--analyze", "--live"}, false},
         OptionsCase{"FileNamedLikeAnOptionInline", {"--analyze=--live"}, true},
-        OptionsCase{"FileNamedLikeAnOptionByPath", {"--analyze", "./--live"}, true}),
+        OptionsCase{"FileNamedLikeAnOptionByPath", {"--analyze", "./--live"}, true},
+        OptionsCase{"RepeatedOption", {"--format=json", "--format", "csv"}, false},
+        OptionsCase{"RepeatedOptionByItsAlias", {"--help", "-h"}, false}),
     CaseName());
 
 TEST(ProbeOptions, AnOptionGivenWhereAValueShouldBeIsNamed) {

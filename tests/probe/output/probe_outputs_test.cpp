@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "options/probe_options.h"
 #include "output/output_target.h"
@@ -151,6 +152,39 @@ TEST_F(ProbeOutputs, APipeIsWrittenNeverReplaced) {
     unlink(fifo.c_str());
 }
 #endif
+
+// A program or a library is never an output, loaded or not: known by its
+// first bytes, and on POSIX by its execute bits too.
+TEST_F(ProbeOutputs, AProgramOrALibraryIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        std::string content;
+        bool executable;
+    };
+    std::vector<Case> cases = {{"elf-library.so",
+                                std::string("\x7f"
+                                            "ELF\2\1\1",
+                                            7),
+                                false},
+                               {"pe-program.exe", "MZ\x90", false}};
+#if !defined(_WIN32)
+    cases.push_back({"script.sh", "#!/bin/sh\n", true});
+#endif
+    for (const Case& c : cases) {
+        const std::string target = file(c.name);
+        writeFile(target, c.content);
+        if (c.executable) {
+            std::filesystem::permissions(target, std::filesystem::perms::owner_exec,
+                                         std::filesystem::perm_options::add);
+        }
+        err.str("");
+        EXPECT_EQ(run(target, ""), probe::kOutputNotWritable) << c.name;
+        EXPECT_EQ(contentOf(target), c.content) << c.name;
+        EXPECT_NE(err.str().find("it is a program or a library"), std::string::npos)
+            << c.name << ": " << err.str();
+        std::remove(target.c_str());
+    }
+}
 
 // Refused with exit 6, the target left exactly as it was: what this
 // process has loaded, a read-only file, a file another run writes.

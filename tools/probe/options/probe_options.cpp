@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "options/option_values.h"
 #include "text/shown_text.h"
@@ -193,9 +194,10 @@ const OptionEntry kOptions[] = {
      setLive, true},
     {"--analyze", nullptr, "FILE",
      "read a recording made at rest instead of opening a session, and\n"
-     "print each axis's noise: white noise, bias instability and\n"
-     "random walk, from the overlapping Allan deviation (--format\n"
-     "table or json, --plot and --kalibr apply)",
+     "print each axis's noise (IEEE Std 952's quantization, white\n"
+     "noise, bias instability, random walk and rate ramp) from the\n"
+     "overlapping Allan deviation (--format table or json, --plot\n"
+     "and --kalibr apply)",
      setAnalyze},
     {"--kalibr", nullptr, "FILE", "with --analyze, also write the noise model as kalibr's imu.yaml",
      setKalibr},
@@ -280,6 +282,7 @@ const char* usage() {
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+    std::vector<const OptionEntry*> given;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         std::string value;
@@ -295,6 +298,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             error = "unknown option " + shownValue(option);
             return false;
         }
+        // Which of two values was meant is the user's to say, not the probe's guess.
+        if (std::find(given.begin(), given.end(), entry) != given.end()) {
+            error = std::string(entry->name) + " is given twice; give it once";
+            return false;
+        }
+        given.push_back(entry);
         if (entry->valueName != nullptr) {
             if (!inlineValue) {
                 if (i + 1 >= argc) {

@@ -15,6 +15,7 @@
 #include "output/descriptor_stream.h"
 #include "output/descriptors.h"
 #include "output/output_target.h"
+#include "output/program_file.h"
 #include "text/shown_text.h"
 
 namespace probe {
@@ -45,7 +46,7 @@ std::string mappedAs(const struct stat& file) {
 }
 
 // Why a regular file may not be replaced, or "".
-std::string refusalOf(int descriptor, const struct stat& file) {
+std::string refusalOf(const std::string& target, int descriptor, const struct stat& file) {
     for (int standard : {dataDescriptor(), kStderr}) {
         struct stat stream = {};
         if (fstat(standard, &stream) == 0 && sameFile(stream, file)) {
@@ -64,6 +65,9 @@ std::string refusalOf(int descriptor, const struct stat& file) {
     const std::string mapped = mappedAs(file);
     if (!mapped.empty()) {
         return "this process has it loaded (" + shownPath(mapped) + "); choose another file";
+    }
+    if ((file.st_mode & 0111) != 0 || startsAsProgram(target)) {
+        return kProgramRefusal;
     }
     struct flock lock = {};
     lock.l_type = F_WRLCK;
@@ -145,7 +149,7 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
         s.stream = std::make_unique<DescriptorStream>(descriptor);
         return true;
     }
-    reason = refusalOf(descriptor, file);
+    reason = refusalOf(target, descriptor, file);
     if (!reason.empty()) {
         return false;
     }

@@ -17,6 +17,7 @@
 #include "output/data_output.h"
 #include "output/descriptors.h"
 #include "output/output_target.h"
+#include "output/program_file.h"
 #include "text/shown_text.h"
 
 namespace probe {
@@ -99,6 +100,10 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
     if (regular || status.type() == fs::file_type::not_found) {
         if (regular && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
             reason = "it is read-only";
+            return false;
+        }
+        if (regular && startsAsProgram(target)) {
+            reason = kProgramRefusal;
             return false;
         }
         const std::uintmax_t links = regular ? fs::hard_link_count(target, error) : 1;
