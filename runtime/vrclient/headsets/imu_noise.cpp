@@ -5,7 +5,6 @@
 namespace runtime {
 namespace {
 
-constexpr uint64_t kHistory = 4096;
 constexpr double kTwoPi = 6.28318530717958647692;
 
 // SplitMix64: a fixed hash, so that the same draw always gives the same value.
@@ -27,6 +26,13 @@ double gaussian(uint64_t stream, uint64_t index, int axis) {
     return std::sqrt(-2.0 * std::log(uniform(draw))) * std::cos(kTwoPi * uniform(draw + 2));
 }
 
+// The walk's draw for the interval of `level` that starts at `start`
+// (below 2^48): hashed first, so that it is apart from the white noise's
+// draws, which take the other stream.
+double walkGaussian(int level, uint64_t start, int axis) {
+    return gaussian(1, mixed(start | (static_cast<uint64_t>(level) << 48)), axis);
+}
+
 // The rounding error, in steps, of count `index` on `axis`: uniform, from
 // draws of their own (the Gaussian ones never set bit 62).
 double roundingError(uint64_t index, int axis) {
@@ -36,10 +42,7 @@ double roundingError(uint64_t index, int axis) {
 }  // namespace
 
 ImuNoiseModel::ImuNoiseModel(const ImuNoise& noise, double rate_hz)
-    : quantizationStep_(noise.quantizationStep),
-      rate_hz_(rate_hz),
-      rateRamp_(noise.rateRamp),
-      history_(kHistory * 6, 0.0) {
+    : quantizationStep_(noise.quantizationStep), rate_hz_(rate_hz), rateRamp_(noise.rateRamp) {
     // Discrete white noise of density N at rate f has sigma N * sqrt(f); a
     // random walk of rate K steps by K / sqrt(f) a sample.
     for (int axis = 0; axis < 6; ++axis) {
@@ -51,34 +54,51 @@ ImuNoiseModel::ImuNoiseModel(const ImuNoise& noise, double rate_hz)
     }
 }
 
-void ImuNoiseModel::stepBias() {
-    for (int axis = 0; axis < 6; ++axis) {
-        bias_[axis] += walk_[axis] * gaussian(1, biasIndex_, axis);
+// Level 0 spans all 2^kLevels samples, from a walk of 0 to one drawn for
+// its end; each level below halves the interval that holds `index`, the
+// midpoint drawn as a Brownian bridge does: the ends' mean plus a
+// deviation of walk * sqrt(span / 4). Draws are keyed by level and
+// interval start, so the walk is one function of the index.
+void ImuNoiseModel::descend(uint64_t index, int fromLevel) {
+    if (fromLevel == 0) {
+        const double span = std::ldexp(1.0, kLevels);
+        for (int axis = 0; axis < 6; ++axis) {
+            start_[0][axis] = 0.0;
+            end_[0][axis] = walk_[axis] * std::sqrt(span) * walkGaussian(0, 0, axis);
+        }
+        fromLevel = 1;
     }
-    ++biasIndex_;
-    for (int axis = 0; axis < 6; ++axis) {
-        history_[(biasIndex_ % kHistory) * 6 + static_cast<uint64_t>(axis)] = bias_[axis];
+    for (int level = fromLevel; level <= kLevels; ++level) {
+        const int halfBits = kLevels - level;  // the child's span is 2^halfBits
+        const uint64_t parentStart = (index >> (halfBits + 1)) << (halfBits + 1);
+        const bool upper = ((index >> halfBits) & 1u) != 0;
+        const double deviation = std::sqrt(std::ldexp(1.0, halfBits + 1) / 4.0);
+        for (int axis = 0; axis < 6; ++axis) {
+            const double mid = 0.5 * (start_[level - 1][axis] + end_[level - 1][axis]) +
+                               walk_[axis] * deviation * walkGaussian(level, parentStart, axis);
+            start_[level][axis] = upper ? mid : start_[level - 1][axis];
+            end_[level][axis] = upper ? end_[level - 1][axis] : mid;
+        }
     }
+    pathIndex_ = index;
+    pathValid_ = true;
 }
 
 void ImuNoiseModel::at(uint64_t index, double noise[6]) {
-    if (index + kHistory <= biasIndex_) {
-        // Further back than kept: walked again from the start.
-        biasIndex_ = 0;
-        for (double& b : bias_) {
-            b = 0.0;
+    index &= (1ull << kLevels) - 1;  // 8,900 years at 1 kHz, then the walk starts again
+    if (!pathValid_) {
+        descend(index, 0);
+    } else if (index != pathIndex_) {
+        // The levels above the highest bit that differs hold both indices.
+        int highest = 63;
+        while (((index ^ pathIndex_) >> highest) == 0) {
+            --highest;
         }
-        for (int axis = 0; axis < 6; ++axis) {
-            history_[static_cast<uint64_t>(axis)] = 0.0;
-        }
+        descend(index, kLevels - highest);
     }
-    while (biasIndex_ < index) {
-        stepBias();
-    }
-    const double* bias = &history_[(index % kHistory) * 6];
     const double ramp = rateRamp_ * static_cast<double>(index) / rate_hz_;
     for (int axis = 0; axis < 6; ++axis) {
-        noise[axis] = bias[axis] + white_[axis] * gaussian(0, index, axis) + ramp;
+        noise[axis] = start_[kLevels][axis] + white_[axis] * gaussian(0, index, axis) + ramp;
         if (quantizationStep_ > 0.0) {
             // The rounding errors of the counts that end and start the sample.
             noise[axis] += quantizationStep_ *

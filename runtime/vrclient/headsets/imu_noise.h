@@ -8,7 +8,6 @@
 #define TAMBERLANE_RUNTIME_HEADSETS_IMU_NOISE_H
 
 #include <cstdint>
-#include <vector>
 
 namespace runtime {
 
@@ -29,21 +28,29 @@ class ImuNoiseModel {
 public:
     ImuNoiseModel(const ImuNoise& noise, double rate_hz);
     // The noise of sample `index` on axes 0-2 (gyroscope) and 3-5
-    // (accelerometer). Indices that go forward cost one step each; the
-    // bias of earlier ones is kept for the last few thousand.
+    // (accelerometer), in any order of indices. The bias walk is built by
+    // halving (each midpoint drawn between its interval's ends), so any
+    // index costs at most one draw per halving, and the next index, on
+    // average, about two: never more as the time since the last grows.
     void at(uint64_t index, double noise[6]);
 
 private:
-    void stepBias();
+    // Halvings of the walk's span of 2^kLevels samples.
+    static constexpr int kLevels = 48;
+
+    void descend(uint64_t index, int fromLevel);
 
     double white_[6];
     double walk_[6];
     double quantizationStep_;
     double rate_hz_;
     double rateRamp_;
-    uint64_t biasIndex_ = 0;  // the index whose bias bias_ holds
-    double bias_[6] = {};
-    std::vector<double> history_;  // bias_ of recent indices, a ring
+    // The path to the last index: at each level, the walk at the start and
+    // the end of the interval holding it.
+    uint64_t pathIndex_ = 0;
+    bool pathValid_ = false;
+    double start_[kLevels + 1][6] = {};
+    double end_[kLevels + 1][6] = {};
 };
 
 }  // namespace runtime

@@ -33,9 +33,11 @@ bool isDensity(const std::string& value) {
     return readDecimal(value, number) && number <= 1.0;
 }
 
+// 0 (the real clock), or steps of 1 us to 1 s: a slower step would move the
+// headset's clock by hours a sample.
 bool isStepRate(const std::string& value) {
     double number = 0.0;
-    return readDecimal(value, number) && number <= 1e6;
+    return readDecimal(value, number) && (number == 0.0 || (number >= 1.0 && number <= 1e6));
 }
 
 bool isMotion(const std::string& value) {
@@ -72,7 +74,7 @@ const SettingEntry kSettings[] = {
      "level, throughout (for noise analysis)",
      false},
     {Setting::kSimulatedStep, "TAMBERLANE_SIMULATED_STEP_HZ", "0", isStepRate,
-     "must be a decimal from 0 to 1000000",
+     "must be 0, or a decimal from 1 to 1000000",
      "0 runs the simulated headset on the real clock; a rate moves its clock by one step of 1/rate "
      "at each sample the library reads, and has its measured stream hand every read the samples "
      "that fit, so that a run takes no longer than its reading",

@@ -193,6 +193,30 @@ TEST_F(SimulatedHeadset, ASwitchOtherThanZeroOrOneRefusesTheSession) {
     }
 }
 
+// A step of more than a second would move the headset's clock by hours at
+// a sample (1e-6 Hz: 11 days a sample); 0 is the real clock.
+TEST_F(SimulatedHeadset, AStepRateOutsideOneHertzToOneMegahertzRefusesTheSession) {
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {{"0", true},         {"1", true},      {"1000000", true}, {"0.5", false},
+                 {"0.000001", false}, {"1e-24", false}, {"1e-320", false}, {"1000001", false}};
+    for (const auto& c : cases) {
+        tamberlane_host::setEnvironment("TAMBERLANE_SIMULATED_STEP_HZ", c.value);
+        ASSERT_TRUE(rt().Simulate("full"));
+        StderrCapture err;
+        EXPECT_EQ(plugin.InitializePlugin(), c.taken) << c.value << ": " << err.text();
+        if (!c.taken) {
+            EXPECT_NE(err.text().find(std::string("TAMBERLANE_SIMULATED_STEP_HZ=\"") + c.value +
+                                      "\" must be 0, or a decimal from 1 to 1000000"),
+                      std::string::npos)
+                << err.text();
+        }
+        plugin.ShutdownPlugin();
+    }
+    tamberlane_host::unsetEnvironment("TAMBERLANE_SIMULATED_STEP_HZ");
+}
+
 TEST(SimulatedVariantName, UnknownIsRefused) {
     EXPECT_FALSE(runtime().Simulate("no-such"));
 }
