@@ -1,12 +1,19 @@
 # The live view in a real terminal: tmux runs the probe, its screen is read
 # back, a key is typed, and the exit code and the restored screen checked.
-# Two views run at once, each on a tmux server of its own whose socket is
-# in this tree, as two trees' suites on one machine would.
+# Two views run at once, each on a tmux server of its own, as two trees'
+# suites on one machine would. Its socket is in a short folder of /tmp the
+# script makes and removes: a Unix socket's path holds 107 bytes, which a
+# tree in a deep checkout exceeds.
 #   -DPROBE=path -DRUNTIME=folder -DTMUX=path -DWORK=folder [-DTWIN=1]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(status ${WORK}/exit-code)
-set(tmux ${TMUX} -S ${WORK}/tmux)
+execute_process(COMMAND mktemp -d /tmp/tamberlane-live.XXXXXX OUTPUT_VARIABLE sockets
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+    message(FATAL_ERROR "no folder for tmux's socket in /tmp")
+endif()
+set(tmux ${TMUX} -S ${sockets}/tmux)
 
 function(screen result)
     execute_process(COMMAND ${tmux} capture-pane -t live -p OUTPUT_VARIABLE text)
@@ -16,6 +23,7 @@ endfunction()
 function(fail why)
     screen(text)
     execute_process(COMMAND ${tmux} kill-server)
+    file(REMOVE_RECURSE ${sockets})
     message(FATAL_ERROR "${why}; the screen:\n${text}")
 endfunction()
 
@@ -23,6 +31,7 @@ execute_process(COMMAND ${tmux} new-session -d -s live -x 100 -y 24
     "VR_OVERRIDE=${RUNTIME} VR_CONFIG_PATH=${WORK} VR_LOG_PATH=${WORK} TAMBERLANE_RUNTIME_CHATTER=1 TMPDIR=${WORK} ${PROBE} --live --rate 200; echo $? > ${status}; sleep 60"
     RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
+    file(REMOVE_RECURSE ${sockets})
     message(FATAL_ERROR "tmux could not start the probe")
 endif()
 # The twin: this very script for a second tree, started now and checked
@@ -62,6 +71,7 @@ file(READ ${status} code)
 string(STRIP "${code}" code)
 screen(after)
 execute_process(COMMAND ${tmux} kill-server)
+file(REMOVE_RECURSE ${sockets})
 if(NOT code STREQUAL "0")
     message(FATAL_ERROR "the live view ended with exit code ${code}:\n${after}")
 endif()
