@@ -57,13 +57,33 @@ void askEverything(runtime::Headset& headset) {
     }
 }
 
+bool sameSamples(const std::vector<runtime::RecordedSample>& a,
+                 const std::vector<runtime::RecordedSample>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    // A file's size is known, and with it the reader parses on two threads,
+    // as it does every user's file; without, on one. Both must agree.
+    std::istringstream asFile(bytes);
     runtime::Recording recording;
     std::string error;
-    if (!runtime::parseRecording(text, runtime::AxisMapping{}, recording, error)) {
+    const bool read = runtime::parseRecording(asFile, runtime::AxisMapping{}, recording, error,
+                                              static_cast<uintmax_t>(size));
+    std::istringstream asStream(bytes);
+    runtime::Recording streamed;
+    std::string streamedError;
+    const bool streamRead =
+        runtime::parseRecording(asStream, runtime::AxisMapping{}, streamed, streamedError);
+    if (read != streamRead || error != streamedError ||
+        !sameSamples(recording.samples, streamed.samples)) {
+        __builtin_trap();  // the two readers disagree
+    }
+    if (!read) {
         return 0;
     }
     std::vector<runtime::RecordedSample>& samples = recording.samples;
