@@ -196,10 +196,10 @@ void judgeTerms(const std::vector<AllanPoint>& curve, std::size_t usable, NoiseM
         }
     }
     for (int j = 0; j < kTermCount; ++j) {
-        model.seen[j] = model.dominant[j].size() >= static_cast<std::size_t>(kSeenPoints) &&
-                        (!isOptional(static_cast<Term>(j)) ||
-                         std::fabs(slopeOver(curve, model.dominant[j]) - kSlopes[j]) <=
-                             kSlopeTolerance);
+        model.seen[j] =
+            model.dominant[j].size() >= static_cast<std::size_t>(kSeenPoints) &&
+            (!isOptional(static_cast<Term>(j)) ||
+             std::fabs(slopeOver(curve, model.dominant[j]) - kSlopes[j]) <= kSlopeTolerance);
     }
 }
 
@@ -209,8 +209,8 @@ void judgeTerms(const std::vector<AllanPoint>& curve, std::size_t usable, NoiseM
 // 10^(4/12) further. The advice is the ladder's first rung at least that
 // long and over 5% longer than the recording; 0 past the last rung.
 double lengthNeeded(double n, double k, double duration_s) {
-    const double needed_s = 1.0 / kLongestUsableFraction * std::pow(10.0, 4.0 / kTausPerDecade) *
-                            3.0 * n / k;
+    const double needed_s =
+        1.0 / kLongestUsableFraction * std::pow(10.0, 4.0 / kTausPerDecade) * 3.0 * n / k;
     for (double rung : kRecordingLadder_s) {
         if (rung >= needed_s && rung > kLongerThanRecorded * duration_s) {
             return rung;

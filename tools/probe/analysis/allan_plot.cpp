@@ -97,8 +97,9 @@ public:
         for (const noise::AllanPoint& p : points) {
             const double error = noise::relativeError(p);
             if (p.deviation > 0.0 && error < 1.0) {
-                svg_ << 'M' << svgNumber(px(p.tau_s)) << ',' << svgNumber(py(p.deviation * (1.0 - error)))
-                     << 'V' << svgNumber(py(p.deviation * (1.0 + error)));
+                svg_ << 'M' << svgNumber(px(p.tau_s)) << ','
+                     << svgNumber(py(p.deviation * (1.0 - error))) << 'V'
+                     << svgNumber(py(p.deviation * (1.0 + error)));
             }
         }
         svg_ << "\"/>\n";
@@ -188,7 +189,8 @@ void panel(std::ostringstream& svg, const Analysis& a, int sensor) {
             const std::vector<int>& on = m.dominant[t];
             const double from =
                 on.empty() ? first : x.curve[static_cast<std::size_t>(on.front())].tau_s;
-            const double to = on.empty() ? last : x.curve[static_cast<std::size_t>(on.back())].tau_s;
+            const double to =
+                on.empty() ? last : x.curve[static_cast<std::size_t>(on.back())].tau_s;
             p.line(slope, at, value, std::min(from, at), std::max(to, at), colour);
             p.mark(shape, at, value, colour);
         };
@@ -224,7 +226,9 @@ std::string renderAllanPlot(const Analysis& a) {
     svg << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight - 20
         << "\" text-anchor=\"middle\" fill=\"#444\">dashed: the fitted lines; bars: 68% "
            "intervals; \xE2\x97\x8B N at \xCF\x84 = 1 s, \xE2\x96\xB3 K at 3 s, \xE2\x97\x87 Q at "
-           "\xE2\x88\x9A" "3 s and R at \xE2\x88\x9A" "2 s, where seen; \xC3\x97 the N and K lines "
+           "\xE2\x88\x9A"
+           "3 s and R at \xE2\x88\x9A"
+           "2 s, where seen; \xC3\x97 the N and K lines "
            "cross</text>\n"
         << "<text x=\"" << kWidth / 2 << "\" y=\"" << kHeight - 4
         << "\" text-anchor=\"middle\" fill=\"#444\">\xE2\x96\xA1 the minimum (B \xC3\x97 0.664); "

@@ -105,14 +105,14 @@ std::string unusable(const Series& series) {
                " samples; a noise analysis wants an hour or more at rest";
     }
     for (std::size_t axis = 0; axis < 6; ++axis) {
-        const std::string name = std::string(sensorOf(static_cast<int>(axis))) + " " +
-                                 axisName(static_cast<int>(axis));
+        const std::string name =
+            std::string(sensorOf(static_cast<int>(axis))) + " " + axisName(static_cast<int>(axis));
         bool changes = false;
         for (std::size_t i = 0; i < n; ++i) {
             const double v = imu.axes[axis][i];
             if (!std::isfinite(v)) {
-                return "sample " + std::to_string(i + 1) + "'s " + name + " is " +
-                       exactNumber(v) + ", not a number the analysis can take";
+                return "sample " + std::to_string(i + 1) + "'s " + name + " is " + exactNumber(v) +
+                       ", not a number the analysis can take";
             }
             changes = changes || v != imu.axes[axis][0];
         }

@@ -49,8 +49,9 @@ std::string duration(double seconds) {
 }
 
 std::string advice(const noise::NoiseModel& m) {
-    return m.lengthNeeded_s > 0.0 ? "record at least " + duration(m.lengthNeeded_s)
-                                  : "record more than " + duration(noise::kRecordingLadder_s.back());
+    return m.lengthNeeded_s > 0.0
+               ? "record at least " + duration(m.lengthNeeded_s)
+               : "record more than " + duration(noise::kRecordingLadder_s.back());
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -103,13 +104,12 @@ std::string analysisTable(const Analysis& a) {
         const Units& u = unitsOf(axis);
         const std::string bias = number("%.3e ", m.biasInstability) + u.value + " (at " +
                                  number("%.3g", m.biasInstabilityTau_s) + " s" +
-                                 (m.minimumAtEnd              ? ", still falling"
+                                 (m.minimumAtEnd            ? ", still falling"
                                   : m.seen[noise::kFlicker] ? ""
                                                             : ", no flicker floor") +
                                  ")";
-        const std::string walk = m.seen[noise::kWalk]
-                                     ? number("%.3e ", m.randomWalk) + u.walk
-                                     : "not reached: " + advice(m);
+        const std::string walk = m.seen[noise::kWalk] ? number("%.3e ", m.randomWalk) + u.walk
+                                                      : "not reached: " + advice(m);
         text += padded(sensorOf(axis), 15) + padded(axisName(axis), 6) +
                 padded(number("%.3e ", m.noiseDensity) + u.density, 27) + padded(bias, 47) + walk +
                 "\n";
@@ -170,8 +170,10 @@ std::string kalibrYaml(const Analysis& a, std::string& refusal) {
         const noise::NoiseModel& m = a.axes[axis].model;
         if (!m.seen[noise::kWalk]) {
             refusal = std::string("the ") + sensorOf(axis) + "'s random walk is not reached on " +
-                      axisName(axis) + ", and kalibr would take a guess for it (it checks only "
-                      "that the value is above 0): " + advice(m) + " at rest";
+                      axisName(axis) +
+                      ", and kalibr would take a guess for it (it checks only "
+                      "that the value is above 0): " +
+                      advice(m) + " at rest";
             return "";
         }
     }
