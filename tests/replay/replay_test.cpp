@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ void expectSameBits(const Row& actual, const Row& expected, size_t row) {
 
 TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {
     // Sixteen samples with awkward values: float32 bit patterns no short
-    // decimal gives, and timestamps from 0 that no binary fraction holds.
+    // decimal gives, the largest float (written a little above it) and
+    // the least, and timestamps from 0 that no binary fraction holds.
     std::vector<Row> sent;
     std::vector<TamberlaneRuntimeImuAnswer> gyro, accel, stamps;
     for (uint32_t i = 0; i < 16; ++i) {
@@ -37,6 +39,12 @@ TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {
                  {fromBits(0x3DCCCCCD + i * 7919), -fromBits(0x3F7FFFFF - i),
                   1e-30f * static_cast<float>(i)},
                  {fromBits(0xC11CF5C3 + i), 0.1f * static_cast<float>(i), -0.0f}};
+        if (i == 15) {
+            r.g[2] = std::numeric_limits<float>::max();
+            r.a[2] = -std::numeric_limits<float>::max();
+        } else if (i == 14) {
+            r.g[2] = std::numeric_limits<float>::denorm_min();
+        }
         sent.push_back(r);
         gyro.push_back(delivers(r.g[0], r.g[1], r.g[2]));
         accel.push_back(delivers(r.a[0], r.a[1], r.a[2]));

@@ -1,6 +1,5 @@
 #include "recordings/polled_rows.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "base/message_text.h"
@@ -121,6 +120,10 @@ bool PolledRows::parsedFieldByField(long row, std::string_view line, Parsed& par
            (!probeRecording || time(row, kElapsed, false, parsed, error));
 }
 
+// Magnitudes below this round to a finite float: FLT_MAX plus half its
+// last step. The probe writes FLT_MAX as 3.40282347e+38, a little above it.
+constexpr double kRoundsToFloatBelow = 0x1.ffffffp+127;
+
 // A row read either way: its sensor values within what the float the
 // runtime serves holds, its times in order, its sample appended.
 bool PolledRows::taken(const Parsed& parsed, std::vector<RecordedSample>& samples) {
@@ -129,7 +132,7 @@ bool PolledRows::taken(const Parsed& parsed, std::vector<RecordedSample>& sample
     for (int q = kGyroX; q < kQuantities; ++q) {
         // Smaller than a float's least value, it plays as 0.
         values[q] = parsed.values[q] * header_.columns[q].scale;
-        if (std::fabs(values[q]) > FLT_MAX) {
+        if (!(std::fabs(values[q]) < kRoundsToFloatBelow)) {
             problem_ = Problem{static_cast<Quantity>(q), TimeColumn::kInOrder};
             return false;
         }
