@@ -6,6 +6,7 @@
 #include "json_value.h"
 #include "probe_fixture.h"
 #include "project_runtime.h"
+#include "text/shown_text.h"
 
 namespace testhost {
 namespace {
@@ -29,17 +30,18 @@ TEST_F(Probe, AFailedOpenIsExplainedWithWhatToDo) {
     StderrCapture processStderr;
     EXPECT_EQ(run(probe::Format::Json, 1), probe::kInitializeFailed);
     EXPECT_EQ(processStderr.text(), "Failed to initialize OpenVR: 110\n");
-    EXPECT_EQ(err.str(),
-              "tamberlane-probe: InitializePlugin failed with runtime error 110 "
-              "(VRInitError_Init_PathRegistryNotFound): no OpenVR runtime is installed or "
-              "registered; start SteamVR, or set VR_OVERRIDE, VR_CONFIG_PATH and VR_LOG_PATH to "
-              "use another runtime (the library's line above: \"Failed to initialize OpenVR: "
-              "110\")\n"
-              // The suites' runtime lies beside them, as a build's does.
-              "tamberlane-probe: the simulated runtime of this build is in " +
-                  tamberlane_host::runtimeFolder() +
-                  "; to use it, set VR_OVERRIDE=" + tamberlane_host::runtimeFolder() +
-                  ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n");
+    EXPECT_EQ(
+        err.str(),
+        "tamberlane-probe: InitializePlugin failed with runtime error 110 "
+        "(VRInitError_Init_PathRegistryNotFound): no OpenVR runtime is installed or "
+        "registered; start SteamVR, or set VR_OVERRIDE, VR_CONFIG_PATH and VR_LOG_PATH to "
+        "use another runtime (the library's line above: \"Failed to initialize OpenVR: "
+        "110\")\n"
+        // The suites' runtime lies beside them, as a build's does.
+        "tamberlane-probe: the simulated runtime of this build is in " +
+            probe::shownPath(tamberlane_host::runtimeFolder()) +
+            "; to use it, set VR_OVERRIDE=" + probe::shownPath(tamberlane_host::runtimeFolder()) +
+            ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n");
 }
 
 TEST_F(Probe, ASessionWithoutASystemInterfaceIsAFailure) {
@@ -93,7 +95,8 @@ TEST_F(Probe, AStopRequestEndsTheStreamAndClosesTheSession) {
 TEST_F(Probe, UnwritableOutputFilesAreFoundBeforeTheSessionOpens) {
     const std::string path = tamberlane_host::executableFolder() + "no-such-folder/out";
     EXPECT_EQ(run(probe::Format::Csv, 1, path), probe::kOutputNotWritable);
-    EXPECT_EQ(err.str(), "tamberlane-probe: cannot write the plot to " + path +
+    // As every path the probe shows: quoted and shortened when it is long.
+    EXPECT_EQ(err.str(), "tamberlane-probe: cannot write the plot to " + probe::shownPath(path) +
                              ": No such file or directory\n");
     EXPECT_EQ(out.str(), "");
 
@@ -101,8 +104,8 @@ TEST_F(Probe, UnwritableOutputFilesAreFoundBeforeTheSessionOpens) {
     probe::Options options;
     options.recordPath = path;
     EXPECT_EQ(probe::runProbe(options, "lib", plugin, out, err, stop), probe::kOutputNotWritable);
-    EXPECT_EQ(err.str(), "tamberlane-probe: cannot write the recording to " + path +
-                             ": No such file or directory\n");
+    EXPECT_EQ(err.str(), "tamberlane-probe: cannot write the recording to " +
+                             probe::shownPath(path) + ": No such file or directory\n");
     EXPECT_EQ(calls(), Calls{}) << "no session was opened";
 }
 
