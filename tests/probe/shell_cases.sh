@@ -35,6 +35,24 @@ code=$?
 [ "$(head -n 1 hup.csv)" = "$header" ] || fail "hup.csv starts with: $(head -n 1 hup.csv)"
 [ "$(wc -l <hup.csv)" -gt 10 ] || fail "hup.csv has $(wc -l <hup.csv) lines"
 [ -z "$(ls -A | grep '\.tmp$')" ] || fail "a temporary file was left: $(ls -A)"
+# Killed while it writes files that did not exist (a signal it does not
+# handle, a runtime that aborts the host at open): they stay absent, and
+# the next run to them removes the temporary files it left, saying so.
+"$probe" --count 100000 --rate 1000 --record killed.csv --plot killed.svg >/dev/null 2>&1 &
+pid=$!
+sleep 1
+kill -USR1 $pid
+wait $pid
+TAMBERLANE_RUNTIME_ABORT_AT_OPEN=1 "$probe" --count 2 --record aborted.csv >/dev/null 2>&1
+for target in killed.csv killed.svg aborted.csv; do
+    [ ! -e $target ] || fail "a killed run left $target: $(ls -l $target)"
+done
+{ "$probe" --count 2 --record killed.csv --plot killed.svg && "$probe" --count 2 --record aborted.csv; } \
+    >/dev/null 2>again.err || fail "the runs after the killed ones: exit $?: $(cat again.err)"
+[ "$(grep -c 'did not finish' again.err)" -eq 3 ] || fail "the leftovers were not named: $(cat again.err)"
+[ -s killed.csv ] && [ -s killed.svg ] && [ -s aborted.csv ] && [ -z "$(ls -A | grep '\.tmp')" ] ||
+    fail "after the run: $(ls -A)"
+
 # The tee passes each byte on at once, holding back only what may begin
 # its end mark, and outlives Ctrl-C and SIGTERM sent to the whole group.
 { printf 'half a line'; sleep 2; printf ', the rest\n'; } | "$probe" --stderr-tee $$ 2>tee.err >/dev/null &

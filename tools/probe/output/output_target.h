@@ -20,8 +20,7 @@ namespace probe {
 class OutputTarget {
 public:
     OutputTarget();
-    // Removes the temporary file of a run that did not complete, and a
-    // target the run itself created empty.
+    // Removes the temporary file of a run that did not complete.
     ~OutputTarget();
     OutputTarget(const OutputTarget&) = delete;
     OutputTarget& operator=(const OutputTarget&) = delete;
@@ -35,6 +34,8 @@ public:
     bool complete(std::string& reason);
 
 private:
+    bool openNew(std::string& reason, std::string& note);
+
     struct State;
     std::unique_ptr<State> state_;
 };

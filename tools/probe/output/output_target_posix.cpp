@@ -45,6 +45,26 @@ std::string mappedAs(const struct stat& file) {
     return "";
 }
 
+// Locks the open file against another run; "" or why it can't.
+std::string lockRefusal(int descriptor) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(descriptor, F_SETLK, &lock) != 0) {
+        struct flock holder = lock;
+        // A lock of an open file description has no process to name.
+        const bool known = fcntl(descriptor, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK &&
+                           holder.l_pid > 0;
+        return "another run is writing it" +
+               (known ? " (process " + std::to_string(holder.l_pid) + ")" : std::string()) +
+               "; wait for it, or choose another file";
+    }
+    return "";
+}
+
+const char* const kLeftBehind =
+    ", the temporary file of an earlier run to the same target that did not finish";
+
 // Why a regular file may not be replaced, or "".
 std::string refusalOf(const std::string& target, int descriptor, const struct stat& file) {
     for (int standard : {dataDescriptor(), kStderr}) {
@@ -69,19 +89,7 @@ std::string refusalOf(const std::string& target, int descriptor, const struct st
     if ((file.st_mode & 0111) != 0 || startsAsProgram(target)) {
         return kProgramRefusal;
     }
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(descriptor, F_SETLK, &lock) != 0) {
-        struct flock holder = lock;
-        // A lock of an open file description has no process to name.
-        const bool known = fcntl(descriptor, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK &&
-                           holder.l_pid > 0;
-        return "another run is writing it" +
-               (known ? " (process " + std::to_string(holder.l_pid) + ")" : std::string()) +
-               "; wait for it, or choose another file";
-    }
-    return "";
+    return lockRefusal(descriptor);
 }
 
 }  // namespace
@@ -91,7 +99,6 @@ struct OutputTarget::State {
     std::string temporary;  // "" when written directly
     int targetDescriptor = -1;
     int outputDescriptor = -1;
-    bool createdTarget = false;
     std::unique_ptr<DescriptorStream> stream;
     std::ofstream failed;  // what stream() gives before a successful open
 };
@@ -107,11 +114,6 @@ OutputTarget::~OutputTarget() {
     if (!s.temporary.empty()) {
         unlink(s.temporary.c_str());
     }
-    // The empty file made to hold the lock, unless the run completed.
-    struct stat file = {};
-    if (s.createdTarget && fstat(s.targetDescriptor, &file) == 0 && file.st_size == 0) {
-        unlink(s.target.c_str());
-    }
     if (s.targetDescriptor >= 0) {
         close(s.targetDescriptor);
     }
@@ -120,12 +122,9 @@ OutputTarget::~OutputTarget() {
 bool OutputTarget::open(const std::string& target, std::string& reason, std::string& note) {
     State& s = *state_;
     s.target = target;
-    int descriptor = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0 && errno == ENOENT) {
-        // Made empty now, so that it can be locked; removed if the run fails.
-        descriptor =
-            ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        s.createdTarget = descriptor >= 0;
+        return openNew(reason, note);
     }
     if (descriptor < 0) {
         reason = errno == ENXIO ? "it is a named pipe that no program reads; start its reader first"
@@ -157,8 +156,7 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
     // killed run's.
     s.temporary = temporaryNameFor(target);
     if (unlink(s.temporary.c_str()) == 0) {
-        note = "removed " + shownPath(s.temporary) +
-               ", the temporary file of an earlier run to the same target that did not finish";
+        note = "removed " + shownPath(s.temporary) + kLeftBehind;
     }
     s.outputDescriptor =
         ::open(s.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
@@ -174,6 +172,44 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
         fchown(s.outputDescriptor, static_cast<uid_t>(-1), file.st_gid);
     }
     s.stream = std::make_unique<DescriptorStream>(s.outputDescriptor);
+    return true;
+}
+
+// A target that does not exist stays absent until the output is complete:
+// the temporary file, locked, is what another run to the same target
+// finds held. A killed run leaves only that file, which the next removes.
+bool OutputTarget::openNew(std::string& reason, std::string& note) {
+    State& s = *state_;
+    s.temporary = temporaryNameFor(s.target);
+    int descriptor =
+        ::open(s.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+    const bool leftBehind = descriptor < 0 && errno == EEXIST;
+    if (leftBehind) {
+        descriptor = ::open(s.temporary.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    if (descriptor < 0) {
+        reason = std::strerror(errno);
+        s.temporary.clear();
+        return false;
+    }
+    s.outputDescriptor = descriptor;
+    reason = lockRefusal(descriptor);
+    if (!reason.empty()) {
+        s.temporary.clear();  // the other run's
+        return false;
+    }
+    if (leftBehind) {
+        if (ftruncate(descriptor, 0) != 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        note = "removed " + shownPath(s.temporary) + kLeftBehind;
+    }
+    // As a file made in its place would be: what the umask leaves of 0666.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    s.stream = std::make_unique<DescriptorStream>(descriptor);
     return true;
 }
 
@@ -202,7 +238,7 @@ bool OutputTarget::complete(std::string& reason) {
     s.outputDescriptor = -1;
     // The runtime module loads with the session, after the target opened.
     struct stat file = {};
-    if (fstat(s.targetDescriptor, &file) == 0) {
+    if (s.targetDescriptor >= 0 && fstat(s.targetDescriptor, &file) == 0) {
         const std::string mapped = mappedAs(file);
         if (!mapped.empty()) {
             reason = "this process has it loaded (" + shownPath(mapped) + "); choose another file";
@@ -214,7 +250,6 @@ bool OutputTarget::complete(std::string& reason) {
         return false;
     }
     s.temporary.clear();
-    s.createdTarget = false;
     return true;
 }
 

@@ -1,7 +1,7 @@
-// Output targets on Windows: the target is held open, shared for reading
-// and for the final replacement only, so a second run cannot write it; a
-// regular file is replaced by a temporary file beside it, a device (NUL,
-// CON) is written directly.
+// Output targets on Windows: an existing target is held open, shared for
+// reading and for the final replacement only, so a second run cannot write
+// it (a new one, its lock file); a regular file is replaced by a temporary
+// file beside it, a device (NUL, CON) is written directly.
 #include <io.h>
 #include <windows.h>
 
@@ -66,7 +66,6 @@ struct OutputTarget::State {
     std::string target;
     std::string temporary;  // "" when written directly
     HANDLE held = INVALID_HANDLE_VALUE;
-    bool createdTarget = false;
     std::ofstream file;
 };
 
@@ -80,10 +79,6 @@ OutputTarget::~OutputTarget() {
     }
     if (s.held != INVALID_HANDLE_VALUE) {
         CloseHandle(s.held);
-    }
-    std::error_code error;
-    if (s.createdTarget && fs::file_size(s.target, error) == 0 && !error) {
-        fs::remove(s.target, error);
     }
 }
 
@@ -112,8 +107,11 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
                 "it has " + std::to_string(links) + " hard links, which replacing it would break";
             return false;
         }
+        if (!regular) {
+            return openNew(reason, note);
+        }
         s.held = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (s.held == INVALID_HANDLE_VALUE) {
             const DWORD code = GetLastError();
             reason = code == ERROR_SHARING_VIOLATION
@@ -121,7 +119,6 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
                          : openFailure(code);
             return false;
         }
-        s.createdTarget = GetLastError() != ERROR_ALREADY_EXISTS;
         for (int standard : {dataDescriptor(), kStderr}) {
             const HANDLE stream = reinterpret_cast<HANDLE>(_get_osfhandle(standard));
             if (stream != INVALID_HANDLE_VALUE && sameFile(stream, s.held)) {
@@ -140,6 +137,39 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
     }
     errno = 0;
     s.file.open(s.temporary.empty() ? target : s.temporary, std::ios::binary | std::ios::trunc);
+    if (!s.file) {
+        reason = cRuntimeFailure();
+        s.temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+// A target that does not exist stays absent until the output is complete:
+// a lock file beside it, shared with no one and deleted when its handle
+// closes (by the system too, when the run is killed), is what another run
+// to the same target finds held. A killed run leaves only its temporary
+// file, which the next removes.
+bool OutputTarget::openNew(std::string& reason, std::string& note) {
+    State& s = *state_;
+    s.temporary = temporaryNameFor(s.target);
+    const std::string lock = s.temporary + ".lock";
+    s.held = CreateFileA(lock.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (s.held == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        s.temporary.clear();
+        reason = code == ERROR_SHARING_VIOLATION
+                     ? "another run is writing it; wait for it, or choose another file"
+                     : openFailure(code);
+        return false;
+    }
+    if (std::remove(s.temporary.c_str()) == 0) {
+        note = "removed " + shownPath(s.temporary) +
+               ", the temporary file of an earlier run to the same target that did not finish";
+    }
+    errno = 0;
+    s.file.open(s.temporary, std::ios::binary | std::ios::trunc);
     if (!s.file) {
         reason = cRuntimeFailure();
         s.temporary.clear();
@@ -172,7 +202,6 @@ bool OutputTarget::complete(std::string& reason) {
         return false;
     }
     s.temporary.clear();
-    s.createdTarget = false;
     return true;
 }
 
