@@ -15,6 +15,7 @@
 #include "plugin_test.h"
 #include "probe.h"
 #include "project_runtime.h"
+#include "text/shown_text.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -79,11 +80,12 @@ TEST_F(ProbeOutputs, AnOutputThatIsAnInputIsRefusedBeforeAnythingStarts) {
         std::string record, plot, refusal;
     } clashes[] = {
         {recording, "",
-         "--record " + recording + " is the recording TAMBERLANE_SIMULATED_HEADSET replays"},
-        {"", library, "--plot " + library + " is the library this run loads"},
-        {fresh, fresh, "--plot " + fresh + " is the --record file"},
+         "--record " + probe::shownPath(recording) +
+             " is the recording TAMBERLANE_SIMULATED_HEADSET replays"},
+        {"", library, "--plot " + probe::shownPath(library) + " is the library this run loads"},
+        {fresh, fresh, "--plot " + probe::shownPath(fresh) + " is the --record file"},
         {fresh, sameFolder + "not-yet-there.csv",
-         "--plot " + sameFolder + "not-yet-there.csv is the --record file"},
+         "--plot " + probe::shownPath(sameFolder + "not-yet-there.csv") + " is the --record file"},
     };
     tamberlane_host::setEnvironment("TAMBERLANE_SIMULATED_HEADSET", "replay-step:" + recording);
     for (const Clash& clash : clashes) {
