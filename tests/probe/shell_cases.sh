@@ -2,10 +2,13 @@
 # The probe as a shell starts it: with a standard stream closed, ended by
 # SIGHUP as a closed terminal ends it, and handed named pipes, which it
 # must never wait on. Linux only.
-#   shell_cases.sh PROBE WORK  (VR_OVERRIDE and the two others set)
+#   shell_cases.sh PROBE WORK FAILING_READ  (VR_OVERRIDE and the two others set)
+# FAILING_READ is a library for LD_PRELOAD whose read() fails part way
+# through a file named *-eio.csv.
 set -u
 probe=$1
 work=$2
+failing_read=$3
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 fail() {
     echo "FAILED: $*" >&2
@@ -52,6 +55,25 @@ done
 [ "$(grep -c 'did not finish' again.err)" -eq 3 ] || fail "the leftovers were not named: $(cat again.err)"
 [ -s killed.csv ] && [ -s killed.svg ] && [ -s aborted.csv ] && [ -z "$(ls -A | grep '\.tmp')" ] ||
     fail "after the run: $(ls -A)"
+
+# A read error is no end of the file: the analysis and the replay name it,
+# with its row, wherever in the file it strikes (after the first row, in
+# the middle of a row).
+"$probe" --count 200 --rate 1000 --record whole.csv >/dev/null 2>&1 || fail "recording whole.csv"
+cp whole.csv rows-eio.csv
+middle=$(($(head -n 150 whole.csv | wc -c) + 20))
+for after in 0 "$middle"; do
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$failing_read TAMBERLANE_FAIL_READ_AFTER=$after "$probe" --analyze rows-eio.csv \
+        >/dev/null 2>eio.err
+    code=$?
+    [ $code -eq 5 ] && grep -q "cannot analyse rows-eio.csv: row [0-9]*: cannot read it: Input/output error" eio.err ||
+        fail "a read error after $after bytes, analysed: exit $code: $(cat eio.err)"
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$failing_read TAMBERLANE_FAIL_READ_AFTER=$after \
+        TAMBERLANE_SIMULATED_HEADSET=replay:rows-eio.csv "$probe" --count 2 >/dev/null 2>eio.err
+    code=$?
+    [ $code -eq 5 ] && grep -q "row [0-9]*: cannot read it: Input/output error" eio.err ||
+        fail "a read error after $after bytes, replayed: exit $code: $(cat eio.err)"
+done
 
 # The tee passes each byte on at once, holding back only what may begin
 # its end mark, and outlives Ctrl-C and SIGTERM sent to the whole group.

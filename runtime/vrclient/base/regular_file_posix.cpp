@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ios>
 #include <streambuf>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
 protected:
     int_type underflow() override {
         const ssize_t got = readInto(buffer_.data(), buffer_.size());
-        if (got <= 0) {
+        if (got == 0) {
             return traits_type::eof();
         }
         setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
@@ -58,7 +59,7 @@ protected:
         std::streamsize total = buffered;
         while (total < count) {
             const ssize_t got = readInto(into + total, static_cast<std::size_t>(count - total));
-            if (got <= 0) {
+            if (got == 0) {
                 break;
             }
             total += got;
@@ -67,11 +68,19 @@ protected:
     }
 
 private:
+    // A failed read is no end of the file: thrown, it sets the stream's
+    // badbit, and errno still says why.
     ssize_t readInto(char* into, std::size_t count) {
         ssize_t got;
         do {
             got = read(descriptor_, into, count);
         } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            const int why = errno;
+            std::ios_base::failure failure("read failed");
+            errno = why;
+            throw failure;
+        }
         return got;
     }
 

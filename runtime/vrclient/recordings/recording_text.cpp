@@ -95,7 +95,7 @@ bool readFailure(LineReader::Result result, long row, std::string& error) {
         return true;
     }
     if (result == LineReader::kReadError) {
-        error = std::string("cannot read it: ") + std::strerror(errno);
+        error = "row " + std::to_string(row) + ": cannot read it: " + std::strerror(errno);
         return true;
     }
     return false;
