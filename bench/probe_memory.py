@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The probe's chart in flat memory: an hour at 1 kHz through the probe (a
-stream recording of the stepped simulated headset, played back as a step
-replay, which runs as fast as it is read), with and without --plot, and
-the chart of ten seconds beside the chart of the hour.
+"""The probe in flat memory. Its chart: an hour at 1 kHz through the probe
+(a stream recording of the stepped simulated headset, played back as a
+step replay, which runs as fast as it is read), with and without --plot,
+and the chart of ten seconds beside the chart of the hour. Its run:
+100,000, a million and ten million samples of the live stepped stream,
+the peak the same for each.
 
     probe_memory.py BIN WORK    (BIN: a build's bin folder)
 """
@@ -47,6 +49,15 @@ def main():
         with_plot = peak_kib(run + ["--plot", chart], replay)
         rows[name] = (without, with_plot, os.path.getsize(chart))
         os.remove(recording)
+    live = dict(environment, TAMBERLANE_SIMULATED_HEADSET="steamvr",
+                TAMBERLANE_SIMULATED_STEP_HZ="1000")
+    peaks = {samples: peak_kib([probe, "--source", "stream", "--count", str(samples), "--rate",
+                                "10000", "--format", "csv"], live)
+             for samples in (100000, 1000000, 10000000)}
+    print("\n| Samples of the live stream | peak |")
+    print("|---:|---:|")
+    for samples, kib in peaks.items():
+        print(f"| {samples:,} | {kib / 1024:.1f} MB |")
     print("\n| Run | peak without --plot | with --plot | the plot adds | SVG |")
     print("|---|---:|---:|---:|---:|")
     for name, (without, with_plot, size) in rows.items():

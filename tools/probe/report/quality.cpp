@@ -1,6 +1,5 @@
 #include "report/quality.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,15 +21,6 @@ bool anyNonZero(const double (&v)[3]) {
     return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0;
 }
 
-// The middle value; of an even count, the lower of the two, so that among
-// few steps a gap never counts as typical. The simulated runtime takes a
-// recording's typical step the same way.
-double median(std::vector<double> values) {
-    const auto middle = values.begin() + static_cast<long>((values.size() - 1) / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 }  // namespace
 
 void QualityMeter::add(const Sample& s) {
@@ -47,8 +37,7 @@ void QualityMeter::add(const Sample& s) {
             if (s.timestamp_s < lastTimestamp_) {
                 ++backwards_;
             } else {
-                steps_.push_back(s.timestamp_s - lastTimestamp_);
-                stepRows_.push_back(rows_);
+                steps_.add(s.timestamp_s - lastTimestamp_);
             }
         }
         haveTimestamp_ = true;
@@ -69,28 +58,15 @@ Quality QualityMeter::result() const {
     q.constant = delivered_ && rows_ >= 2 && repeated_ == rows_ - 1;
     q.nominalAccelerometer = rows_ > 0 && allNominal_;
     q.runtimeRate_hz = std::numeric_limits<double>::quiet_NaN();
-    if (!steps_.empty()) {
-        const double typicalStep = median(steps_);
+    if (steps_.count() > 0) {
+        // The lower median, so that among few steps a gap never counts as
+        // typical; the simulated runtime takes a recording's typical step
+        // the same way.
+        const double typicalStep = steps_.median();
         q.runtimeRate_hz = 1.0 / typicalStep;
-        for (double step : steps_) {
-            q.gaps += step > kGapFactor * typicalStep ? 1 : 0;
-        }
+        q.gaps = steps_.countAbove(kGapFactor * typicalStep);
     }
     return q;
-}
-
-std::vector<bool> QualityMeter::gapsAfter() const {
-    std::vector<bool> gaps(static_cast<std::size_t>(rows_), false);
-    if (steps_.empty()) {
-        return gaps;
-    }
-    const double typicalStep = median(steps_);
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-        if (steps_[i] > kGapFactor * typicalStep) {
-            gaps[static_cast<std::size_t>(stepRows_[i])] = true;
-        }
-    }
-    return gaps;
 }
 
 bool pollingOutrunsRuntime(const Quality& quality, long rows) {

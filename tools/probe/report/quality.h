@@ -5,10 +5,8 @@
 #ifndef TAMBERLANE_PROBE_QUALITY_H
 #define TAMBERLANE_PROBE_QUALITY_H
 
-#include <cstdint>
-#include <vector>
-
 #include "report/sample.h"
+#include "report/step_histogram.h"
 
 namespace probe {
 
@@ -18,8 +16,6 @@ public:
     Quality result() const;
     // True when the sample repeats the previous one; valid after add().
     bool lastRepeated() const { return lastRepeated_; }
-    // For each row, whether its timestamp came after a gap.
-    std::vector<bool> gapsAfter() const;
 
 private:
     bool havePrevious_ = false;
@@ -33,9 +29,8 @@ private:
     bool haveTimestamp_ = false;
     bool allNominal_ = true;
     double lastTimestamp_ = 0.0;
-    // Each forward step between distinct timestamps, and the row it ends at.
-    std::vector<double> steps_;
-    std::vector<long> stepRows_;
+    // The forward steps between distinct timestamps, in fixed memory.
+    StepHistogram steps_;
 };
 
 // "more than a tenth of the rows repeat while timestamped samples arrive":
