@@ -10,6 +10,7 @@
 #include "io_buffer_paths.h"
 #include "json_value.h"
 #include "probe_fixture.h"
+#include "report/step_histogram.h"
 #include "scenario.h"
 
 namespace testhost {
@@ -219,6 +220,36 @@ TEST_F(Probe, ARuntimeClockApartFromThePollingIsTheOneShown) {
     EXPECT_NE(svg.find(">40</text>"), std::string::npos) << "the axis runs to 40 s";
     file.close();
     std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace testhost
+
+namespace testhost {
+namespace {
+
+// The step histogram in the quality meter's place: exact for an even
+// source, close for a jittered one, gaps counted, in fixed memory.
+TEST(StepHistogram, GivesTheTypicalStepAndCountsGaps) {
+    probe::StepHistogram even;
+    for (int i = 0; i < 1000; ++i) {
+        even.add(i % 100 == 99 ? 0.003 : 0.001);  // a gap of two missed samples a hundred
+    }
+    EXPECT_EQ(even.median(), 0.001);
+    EXPECT_EQ(even.countAbove(1.5 * 0.001), 10);
+
+    probe::StepHistogram jittered;
+    for (int i = 0; i < 10001; ++i) {
+        jittered.add(0.001 * (1.0 + 0.004 * std::sin(i)));
+    }
+    EXPECT_NEAR(jittered.median(), 0.001, 0.001 * 0.005);
+    EXPECT_EQ(jittered.countAbove(0.0015), 0);
+
+    probe::StepHistogram none;
+    EXPECT_TRUE(std::isnan(none.median()));
+    none.add(0.0);  // out of range either way: kept in the end bins
+    none.add(1e9);
+    EXPECT_EQ(none.count(), 2);
 }
 
 }  // namespace
