@@ -185,11 +185,19 @@ TEST_F(Replay, FallbackChainsPlayTheSameMotion) {
     }
     plugin.ShutdownPlugin();
 
+    // From the pose, a sample is two raw-universe queries (the gyroscope's
+    // and the accelerometer's): whole samples walk row by row, and a host
+    // that reads only the gyroscope gets each row twice, never one skipped.
+    openReplay("replay-step+no-raw-imu:" + path);
+    for (float expected : {1.0f, 7.0f, 13.0f}) {
+        EXPECT_EQ(complete(false).g[0], expected) << "gyroscope from the pose's angular velocity";
+    }
+    plugin.ShutdownPlugin();
     openReplay("replay-step+no-raw-imu:" + path);
     float g[3];
-    for (float expected : {1.0f, 7.0f, 13.0f}) {
+    for (float expected : {1.0f, 1.0f, 7.0f, 7.0f, 13.0f, 13.0f}) {
         ASSERT_TRUE(plugin.GetRawGyroscopeData(&g[0], &g[1], &g[2]));
-        EXPECT_EQ(g[0], expected) << "gyroscope from the pose's angular velocity";
+        EXPECT_EQ(g[0], expected) << "the gyroscope alone";
     }
 }
 

@@ -36,6 +36,7 @@ public:
         clock_.restart();
         row_ = 0;
         cycle_ = 0;
+        rawUniverseQueries_ = 0;
         ended_ = false;
         return kInitNone;
     }
@@ -59,7 +60,10 @@ public:
         pose.trackingResult = sources.poseValid ? kTrackingRunningOk : kTrackingUninitialized;
         pose.poseIsValid = sources.poseValid;
         pose.deviceIsConnected = true;
-        if (origin == kRawUniverse) {
+        // The gyroscope's pose query and the accelerometer's are the same
+        // call, so a sample is two of them: the row moves on after every
+        // second (a host reading only the gyroscope gets each row twice).
+        if (origin == kRawUniverse && ++rawUniverseQueries_ % 2 == 0) {
             moveOnAfter(Advance::kRawUniversePose);
         }
         return true;
@@ -183,6 +187,7 @@ private:
     SessionClock clock_;
     std::size_t row_ = 0;
     uint64_t cycle_ = 0;
+    uint64_t rawUniverseQueries_ = 0;
     bool ended_ = false;
 };
 
