@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t variants =
         static_cast<std::size_t>(runtime::variantsEnd() - runtime::variantsBegin());
     const runtime::ReplaySettings settings = {(size & 1) != 0, (size & 2) != 0,
-                                              runtime::variantsBegin() + (size / 4) % variants, ""};
+                                              runtime::variantsBegin()[(size / 4) % variants], ""};
     const std::size_t rows = samples.size();
     const double playing_s = runtime::playingTime_s(samples);
     const std::unique_ptr<runtime::Headset> replayed =

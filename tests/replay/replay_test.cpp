@@ -201,6 +201,32 @@ TEST_F(Replay, FallbackChainsPlayTheSameMotion) {
     }
 }
 
+// A recording that measured nothing whole (OpenComposite's, from the pose)
+// serves only that, whichever variant is named: never the raw IMU
+// interface, timestamps or the IO buffers of the variant.
+TEST_F(Replay, ANamedVariantNeverUpgradesAnUnmeasuredRecording) {
+    const std::string recording = file("pose-recording.csv");
+    ASSERT_TRUE(rt().Simulate("poses"));
+    record(plugin, recording, 5);
+    for (const char* variant : {"replay+io-buffers:", "replay+pose-invalid:", "replay+no-raw-imu:",
+                                "replay-step+no-raw-imu:", "replay:"}) {
+        SCOPED_TRACE(variant);
+        ASSERT_TRUE(rt().Simulate((variant + recording).c_str()));
+        {
+            StderrCapture said;
+            ASSERT_TRUE(plugin.InitializePlugin()) << said.text();
+            EXPECT_NE(said.text().find("it serves only what its rows came from, the raw-universe "
+                                       "pose ("),
+                      std::string::npos)
+                << said.text();
+        }
+        EXPECT_FALSE(plugin.IsRawIMUDataAvailable());
+        double timestamp = -1.0;
+        EXPECT_FALSE(plugin.GetIMUSampleTimestamp(&timestamp));
+        plugin.ShutdownPlugin();
+    }
+}
+
 // Every recording the probe writes replays, and reads as it was recorded:
 // what was measured whole comes back whole, and what came from the pose or
 // the IO buffers comes back from them, never upgraded to a measurement.

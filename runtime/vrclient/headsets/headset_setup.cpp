@@ -40,17 +40,37 @@ void warnOfReplaySettings() {
     }
 }
 
-// The sources a recording that measured nothing whole came from: the pose
-// alone when the accelerometer is the pose's nominal gravity throughout,
-// else the IO buffers.
-const Sources* unmeasuredSources(const std::vector<RecordedSample>& samples) {
+// What a recording that measured nothing whole replays through, whatever
+// the variant named: the sources its rows came from and no more (no raw
+// IMU interface, no timestamps, and no IO buffers when every accelerometer
+// row is the pose's nominal gravity), as the variant's state allows them.
+Sources unmeasuredSources(const std::vector<RecordedSample>& samples, const Sources& named) {
     const float nominal[3] = {0.0f, -9.81f, 0.0f};
     bool poseOnly = true;
     for (const RecordedSample& sample : samples) {
         poseOnly = poseOnly && std::equal(nominal, nominal + 3, sample.accelerometer_m_s2);
     }
-    const char* name = poseOnly ? "poses" : "io-buffers";
-    return findSources(name, name + std::strlen(name));
+    Sources served = named;
+    served.rawImu = false;
+    served.imuStream = false;
+    // Rows from the pose play from the pose; rows from the IO buffers from
+    // the buffers, never from a pose whose nominal gravity would replace
+    // the accelerometer they measured.
+    served.rawUniversePoses = poseOnly;
+    served.ioBuffers = named.ioBuffers && !poseOnly;
+    return served;
+}
+
+std::string servedText(const Sources& s) {
+    std::string text = s.rawUniversePoses && s.ioBuffers
+                           ? "the raw-universe pose and the IO buffers"
+                       : s.rawUniversePoses ? "the raw-universe pose"
+                       : s.ioBuffers        ? "the IO buffers"
+                                            : "nothing";
+    text += !s.connected  ? " (the headset disconnected)"
+            : s.poseValid ? " (the pose valid)"
+                          : " (the pose not valid)";
+    return text;
 }
 
 }  // namespace
@@ -92,15 +112,16 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
         headset = createStreamReplay(std::move(recording.stream), choice.stepwise, choice.path);
         return kInitNone;
     }
-    const Sources* sources = choice.sources;
-    if (!recording.measured && sources->rawImu) {
+    Sources sources = *choice.sources;
+    if (!recording.measured) {
         // Rows the library never measured whole replay through the sources
         // they came from: a pose's nominal gravity stays a pose's.
-        sources = unmeasuredSources(recording.samples);
+        sources = unmeasuredSources(recording.samples, *choice.sources);
         sayOnStandardError("tamberlane runtime: " + quotedPath(choice.path) +
-                           " measured no sample whole (complete is false in every row); it "
-                           "replays as the " +
-                           sources->name + " variant, with no raw IMU interface and no timestamps");
+                           " measured no sample whole (complete is false in every row): the " +
+                           choice.sources->name +
+                           " variant was asked for; it serves only what its rows came from, " +
+                           servedText(sources) + ", with no raw IMU interface and no timestamps");
     }
     headset = createReplayedHeadset(std::move(recording.samples),
                                     {choice.stepwise, loop, sources, choice.path});

@@ -27,7 +27,7 @@ struct Playing {
 class ReplayedHeadset : public SourcesHeadset {
 public:
     ReplayedHeadset(std::vector<RecordedSample> samples, const ReplaySettings& settings)
-        : SourcesHeadset(*settings.sources),
+        : SourcesHeadset(settings.sources),
           samples_(std::move(samples)),
           settings_(settings),
           duration_s_(playingTime_s(samples_)) {}
@@ -171,7 +171,7 @@ private:
     }
 
     void moveOnAfter(Advance request) {
-        if (!settings_.stepwise || request != advanceFor(*settings_.sources)) {
+        if (!settings_.stepwise || request != advanceFor(sources())) {
             return;
         }
         ++row_;

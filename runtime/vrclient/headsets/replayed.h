@@ -16,7 +16,7 @@ namespace runtime {
 struct ReplaySettings {
     bool stepwise;  // one row per sample instead of real time
     bool loop;
-    const Sources* sources;
+    Sources sources;  // what the replay serves
     // The recording's path, named on standard error when a replay that
     // does not loop ends; empty says nothing.
     std::string path;

@@ -24,7 +24,7 @@ protected:
     const Sources& sources() const { return sources_; }
 
 private:
-    const Sources& sources_;
+    const Sources sources_;  // a copy: a replay may serve less than its variant
 };
 
 }  // namespace runtime
