@@ -2,13 +2,22 @@
 # The probe as a shell starts it: with a standard stream closed, ended by
 # SIGHUP as a closed terminal ends it, and handed named pipes, which it
 # must never wait on. Linux only.
-#   shell_cases.sh PROBE WORK FAILING_READ  (VR_OVERRIDE and the two others set)
-# FAILING_READ is a library for LD_PRELOAD whose read() fails part way
-# through a file named *-eio.csv.
+#   shell_cases.sh PROBE WORK FAILING_READ CHATTY_INIT  (VR_OVERRIDE and the two others set)
+# FAILING_READ and CHATTY_INIT are libraries for LD_PRELOAD: the first's
+# read() fails part way through a file named *-eio.csv, the second writes
+# a given number of bytes to standard error as the session opens.
 set -u
 probe=$1
 work=$2
 failing_read=$3
+chatty_init=$4
+# preloaded SHIM COMMAND...: runs COMMAND with SHIM preloaded (a sanitizer's
+# runtime wants to come first; the shim may).
+preloaded() {
+    shim=$1
+    shift
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$shim "$@"
+}
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 fail() {
     echo "FAILED: $*" >&2
@@ -63,17 +72,25 @@ done
 cp whole.csv rows-eio.csv
 middle=$(($(head -n 150 whole.csv | wc -c) + 20))
 for after in 0 "$middle"; do
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$failing_read TAMBERLANE_FAIL_READ_AFTER=$after "$probe" --analyze rows-eio.csv \
+    TAMBERLANE_FAIL_READ_AFTER=$after preloaded "$failing_read" "$probe" --analyze rows-eio.csv \
         >/dev/null 2>eio.err
     code=$?
     [ $code -eq 5 ] && grep -q "cannot analyse rows-eio.csv: row [0-9]*: cannot read it: Input/output error" eio.err ||
         fail "a read error after $after bytes, analysed: exit $code: $(cat eio.err)"
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$failing_read TAMBERLANE_FAIL_READ_AFTER=$after \
-        TAMBERLANE_SIMULATED_HEADSET=replay:rows-eio.csv "$probe" --count 2 >/dev/null 2>eio.err
+    TAMBERLANE_FAIL_READ_AFTER=$after TAMBERLANE_SIMULATED_HEADSET=replay:rows-eio.csv \
+        preloaded "$failing_read" "$probe" --count 2 >/dev/null 2>eio.err
     code=$?
     [ $code -eq 5 ] && grep -q "row [0-9]*: cannot read it: Input/output error" eio.err ||
         fail "a read error after $after bytes, replayed: exit $code: $(cat eio.err)"
 done
+
+# A runtime that writes far more than a pipe holds while the session opens:
+# every byte reaches standard error, and the run goes on.
+TAMBERLANE_CHATTY_INIT_BYTES=140000 preloaded "$chatty_init" timeout 30 "$probe" --count 2 \
+    >/dev/null 2>chatty.err
+code=$?
+[ $code -eq 0 ] || fail "a runtime writing 140,000 bytes at open: exit $code"
+[ "$(grep -c '^chatty runtime: ' chatty.err)" -ge 2000 ] || fail "lines were lost: $(wc -c <chatty.err) bytes"
 
 # The tee passes each byte on at once, holding back only what may begin
 # its end mark, and outlives Ctrl-C and SIGTERM sent to the whole group.

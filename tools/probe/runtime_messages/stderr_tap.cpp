@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "output/descriptors.h"
 
@@ -28,6 +29,41 @@ std::size_t possibleMarkStart(const std::string& text) {
     return 0;
 }
 
+// The copy the probe reads keeps this much of the start and of the end of
+// what was written (the runtime's reasons and the library's line are
+// there); it is handed over only once the probe has sent the end mark and
+// reads, so however much a runtime writes, neither side waits on the other.
+constexpr std::size_t kCopyHead = 64 * 1024;
+constexpr std::size_t kCopyTail = 64 * 1024;
+
+class BoundedCopy {
+public:
+    void append(const char* bytes, std::size_t count) {
+        const std::size_t toHead = std::min(count, kCopyHead - std::min(kCopyHead, head_.size()));
+        head_.append(bytes, toHead);
+        tail_.append(bytes + toHead, count - toHead);
+        if (tail_.size() > 2 * kCopyTail) {
+            dropped_ += tail_.size() - kCopyTail;
+            tail_.erase(0, tail_.size() - kCopyTail);
+        }
+    }
+    std::string text() const {
+        std::string tail = tail_;
+        std::size_t dropped = dropped_;
+        if (tail.size() > kCopyTail) {
+            dropped += tail.size() - kCopyTail;
+            tail.erase(0, tail.size() - kCopyTail);
+        }
+        return dropped == 0 ? head_ + tail
+                            : head_ + "\n[" + std::to_string(dropped) + " bytes]\n" + tail;
+    }
+
+private:
+    std::string head_;
+    std::string tail_;
+    std::size_t dropped_ = 0;
+};
+
 }  // namespace
 
 void enableStderrTee() {
@@ -37,6 +73,7 @@ void enableStderrTee() {
 int runStderrTee(long probeId) {
     prepareTee();
     std::string pending;
+    BoundedCopy copy;
     char chunk[4096];
     for (;;) {
         const long got = readFromProbe(chunk, sizeof chunk, probeId);
@@ -52,14 +89,16 @@ int runStderrTee(long probeId) {
             ready -= possibleMarkStart(pending);
         }
         writeAll(kStderr, pending.data(), ready);
-        writeAll(kStdout, pending.data(), ready);
+        copy.append(pending.data(), ready);
         pending.erase(0, ready);
         if (end != std::string::npos) {
+            const std::string text = copy.text();
+            writeAll(kStdout, text.data(), text.size());
             writeAll(kStdout, kEndMark, kEndMarkLength);
             return 0;
         }
         if (got <= 0) {
-            return 0;
+            return 0;  // the probe is gone, and nobody reads the copy
         }
     }
 }
