@@ -14,6 +14,7 @@
 
 #include "csv_text.h"
 #include "probe.h"
+#include "recordings/recording.h"
 #include "replay_fixture.h"
 #include "scenario.h"
 
@@ -198,6 +199,40 @@ TEST_F(Replay, FallbackChainsPlayTheSameMotion) {
     for (float expected : {1.0f, 1.0f, 7.0f, 7.0f, 13.0f, 13.0f}) {
         ASSERT_TRUE(plugin.GetRawGyroscopeData(&g[0], &g[1], &g[2]));
         EXPECT_EQ(g[0], expected) << "the gyroscope alone";
+    }
+}
+
+// Whatever the probe writes, its reader takes back: a sensor value that is
+// no number (nan, inf, -inf, as the probe writes them) replays as itself,
+// in its recordings of the polled getters and of the stream; a number too
+// large for a float, or an empty value, is still refused.
+TEST_F(Replay, ValuesThatAreNoNumbersReplayAsWritten) {
+    const std::string path = file("no-numbers.csv");
+    writeFile(path, std::string(kThreeRows).substr(0, std::string(kThreeRows).find('\n') + 1) +
+                        "0,0,nan,inf,-inf,4,5,6,true\n0.01,0.01,7,8,9,10,11,12,true\n");
+    openReplay("replay-step:" + path);
+    const Row r = complete();
+    EXPECT_TRUE(std::isnan(r.g[0]));
+    EXPECT_EQ(r.g[1], std::numeric_limits<float>::infinity());
+    EXPECT_EQ(r.g[2], -std::numeric_limits<float>::infinity());
+    plugin.ShutdownPlugin();
+
+    const std::string stream = file("no-numbers-stream.csv");
+    writeFile(stream,
+              "# tamberlane IMU stream\n"
+              "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,off_scale\n"
+              "0.1,0,inf,-inf,nan,1,2,3,0\n0.2,0.001,1,2,3,4,5,6,0\n");
+    runtime::Recording recording;
+    std::string error;
+    ASSERT_TRUE(runtime::readRecording(stream, runtime::AxisMapping{}, recording, error)) << error;
+    EXPECT_EQ(recording.stream[0].gyroscope[0], std::numeric_limits<double>::infinity());
+    EXPECT_EQ(recording.stream[0].gyroscope[1], -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(recording.stream[0].gyroscope[2]));
+
+    for (const char* value : {"3.4028236e+38", ""}) {
+        writeFile(path, std::string(kThreeRows).substr(0, std::string(kThreeRows).find('\n') + 1) +
+                            "0,0," + value + ",2,3,4,5,6,true\n0.01,0.01,7,8,9,10,11,12,true\n");
+        EXPECT_NE(refusal("replay-step:" + path).find("row 2: "), std::string::npos) << value;
     }
 }
 

@@ -120,8 +120,9 @@ bool PolledRows::parsedFieldByField(long row, std::string_view line, Parsed& par
            (!probeRecording || time(row, kElapsed, false, parsed, error));
 }
 
-// Magnitudes below this round to a finite float: FLT_MAX plus half its
-// last step. The probe writes FLT_MAX as 3.40282347e+38, a little above it.
+// Finite magnitudes below this round to a finite float: FLT_MAX plus half
+// its last step. The probe writes FLT_MAX as 3.40282347e+38, a little above
+// it. Infinities and NaN are a float's too, and pass as they are.
 constexpr double kRoundsToFloatBelow = 0x1.ffffffp+127;
 
 // A row read either way: its sensor values within what the float the
@@ -132,7 +133,7 @@ bool PolledRows::taken(const Parsed& parsed, std::vector<RecordedSample>& sample
     for (int q = kGyroX; q < kQuantities; ++q) {
         // Smaller than a float's least value, it plays as 0.
         values[q] = parsed.values[q] * header_.columns[q].scale;
-        if (!(std::fabs(values[q]) < kRoundsToFloatBelow)) {
+        if (std::isfinite(values[q]) && !(std::fabs(values[q]) < kRoundsToFloatBelow)) {
             problem_ = Problem{static_cast<Quantity>(q), TimeColumn::kInOrder};
             return false;
         }
@@ -164,7 +165,9 @@ std::string_view PolledRows::field(Quantity quantity, const Fields& fields) cons
 bool PolledRows::number(long row, Quantity quantity, bool nanAllowed, double& value,
                         std::string& error) const {
     const std::string_view text = field(quantity, parseFields_);
-    switch (parseNumber(text, nanAllowed, value)) {
+    // A sensor value the probe wrote as nan, inf or -inf reads back as it.
+    const bool sensorValue = quantity >= kGyroX;
+    switch (parseNumber(text, nanAllowed, value, sensorValue)) {
         case NumberError::kNone:
             return true;
         case NumberError::kMalformed:

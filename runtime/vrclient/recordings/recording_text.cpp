@@ -123,7 +123,8 @@ void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
     }
 }
 
-NumberError parseNumber(std::string_view field, bool nanAllowed, double& value) {
+NumberError parseNumber(std::string_view field, bool nanAllowed, double& value,
+                        bool nonFiniteWritten) {
     if (field.empty()) {
         // The probe leaves a timestamp it never got empty.
         value = std::numeric_limits<double>::quiet_NaN();
@@ -140,10 +141,14 @@ NumberError parseNumber(std::string_view field, bool nanAllowed, double& value) 
     if (parsed.ec == std::errc::result_out_of_range) {
         return NumberError::kOutOfRange;
     }
-    if (parsed.ec != std::errc() || std::isinf(value)) {
+    if (parsed.ec != std::errc()) {
         return NumberError::kMalformed;
     }
-    return !std::isnan(value) || nanAllowed ? NumberError::kNone : NumberError::kMalformed;
+    if (std::isinf(value)) {
+        return nonFiniteWritten ? NumberError::kNone : NumberError::kMalformed;
+    }
+    return !std::isnan(value) || nanAllowed || nonFiniteWritten ? NumberError::kNone
+                                                                : NumberError::kMalformed;
 }
 
 std::string atRow(long row) {

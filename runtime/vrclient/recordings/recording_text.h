@@ -90,10 +90,14 @@ void splitFields(std::string_view line, std::vector<std::string_view>& fields);
 enum class NumberError { kNone, kMalformed, kOutOfRange };
 
 // A finite decimal filling the whole field, with an optional leading sign
-// ("+1.5" as other tools write it); "nan" is `nan` only where `nanAllowed`.
-// Values beyond double range are out of range; values too small for it
-// are malformed only if they are not numbers at all.
-NumberError parseNumber(std::string_view field, bool nanAllowed, double& value);
+// ("+1.5" as other tools write it); "nan" (and an empty field) is `nan`
+// only where `nanAllowed`. Where `nonFiniteWritten`, "nan", "inf" and
+// "-inf" are taken as the values the probe writes them for (an empty
+// field still only where `nanAllowed`). Values beyond double range are out
+// of range; values too small for it are malformed only if they are not
+// numbers at all.
+NumberError parseNumber(std::string_view field, bool nanAllowed, double& value,
+                        bool nonFiniteWritten = false);
 
 // "row 5: ", the start of every message about a row.
 std::string atRow(long row);

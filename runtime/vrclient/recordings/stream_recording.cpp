@@ -18,7 +18,8 @@ constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 // A value as written, exactly; "nan" only where the runtime may give one.
 bool value(std::string_view field, std::size_t column, bool nanAllowed, long row, double& out,
            std::string& error) {
-    if (parseNumber(field, nanAllowed, out) == NumberError::kNone) {
+    // The sensor values may be whatever a double holds, as the runtime gave them.
+    if (parseNumber(field, nanAllowed, out, column >= 2) == NumberError::kNone) {
         return true;
     }
     error = atRow(row) + "malformed number " + quoted(field) + " for " + kColumns[column];

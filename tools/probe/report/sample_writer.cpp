@@ -11,9 +11,10 @@ namespace probe {
 
 namespace {
 
-// Shortest text that reads back as the same float or double.
+// Shortest text that reads back as the same float or double: "inf",
+// "-inf" and "nan" for the values that are no numbers.
 std::string number(double value, int digits) {
-    if (!std::isfinite(value)) {
+    if (std::isnan(value)) {
         return "nan";
     }
     char text[40];
