@@ -4,6 +4,7 @@
 // objects. The table at the end gives both, their ratio and the
 // allocations per call.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <openvr.h>
 
@@ -269,6 +270,8 @@ struct Row {
 // Collects the results for the summary table while printing as usual.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
+    explicit TableReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -332,8 +335,15 @@ int main(int argc, char** argv) {
     bench::registerReaderSpeed();
     bench::registerAnalysisSpeed();
 
+    // Colour only for a terminal, and never when asked not to: the
+    // reporter's own default colours every output.
+    bool colour = isatty(fileno(stdout)) != 0;
+    for (int i = 1; i < argc; ++i) {
+        colour = colour && std::string(argv[i]) != "--benchmark_color=false";
+    }
     benchmark::Initialize(&argc, argv);
-    TableReporter reporter;
+    TableReporter reporter(colour ? benchmark::ConsoleReporter::OO_ColorTabular
+                                  : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf(

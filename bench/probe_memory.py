@@ -61,8 +61,10 @@ def main():
     print("\n| Run | peak without --plot | with --plot | the plot adds | SVG |")
     print("|---|---:|---:|---:|---:|")
     for name, (without, with_plot, size) in rows.items():
+        # Peaks a few pages apart are the same: never "-0.0 MB".
+        adds = max(with_plot - without, 0)
         print(f"| {name} at 1 kHz | {without / 1024:.1f} MB | {with_plot / 1024:.1f} MB | "
-              f"{(with_plot - without) / 1024:.1f} MB | {size / 1024:.1f} KB |")
+              f"{adds / 1024:.1f} MB | {size / 1024:.1f} KB |")
 
 
 if __name__ == "__main__":
