@@ -263,8 +263,9 @@ class Headset:
         if _open_headsets.get(key, 0) == 0 and not self._lib.InitializePlugin():
             raise TamberlaneError(
                 "Tamberlane could not open an OpenVR session; the reason is the library's line "
-                "\"Failed to initialize OpenVR: <code>\" on standard error (110: no runtime "
-                "installed or registered, start SteamVR)")
+                "\"Failed to initialize OpenVR: <code>\" on standard error, where the process's "
+                "standard error goes (a terminal, a log); tamberlane-probe names each code "
+                "(docs/probe.md)")
         _open_headsets[key] = _open_headsets.get(key, 0) + 1
         self._open = True
         return self

@@ -146,9 +146,11 @@ class Bindings(unittest.TestCase):
     def test_a_failed_open_raises(self):
         RUNTIME.TamberlaneRuntime_SetInitError(108)
         with self.assertRaisesRegex(tamberlane.TamberlaneError,
-                                    "Failed to initialize OpenVR: <code>\" on standard error"):
+                                    "Failed to initialize OpenVR: <code>\" on standard error") as raised:
             with tamberlane.Headset(self.library):
                 pass
+        # The binding reads no code, so it claims none.
+        self.assertNotRegex(str(raised.exception), r"\b1[01][0-9]\b")
 
     @unittest.skipUnless(hasattr(os, "mkfifo"), "named pipes are a POSIX matter")
     def test_a_named_pipe_as_the_library_is_refused_at_once(self):
