@@ -76,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(Streams, SampleQuality,
                              QualityCase{"NoTimestampsCountByValue", {}, 7, 0, 0, NAN}),
                          CaseName());
 
+// A new sample at every poll: the timestamps step as the probe polls, which
+// says nothing of the runtime's rate, so JSON claims none.
+TEST_F(Probe, ARateIsTheRuntimesOnlyWhereMeasured) {
+    rt().SetRawImuServed(true, 0);
+    scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.5f, 0.25f, 0.125f)});
+    scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0.0f, -9.5f, 0.0f)});
+    std::vector<TamberlaneRuntimeImuAnswer> stamps;
+    for (int i = 0; i < 8; ++i) {
+        stamps.push_back(delivers(0, 0, 0, 0.01 * i));
+    }
+    scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, stamps);
+    StderrCapture quiet;
+    ASSERT_EQ(run(probe::Format::Json, 8), probe::kSuccess);
+    JsonValue summary;
+    ASSERT_TRUE(parseJson(lines(out.str()).back(), summary));
+    EXPECT_EQ(summary["runtime_rate_hz"].kind, JsonValue::Kind::Null);
+    EXPECT_NEAR(summary["timestamp_rate_hz"].number, 100.0, 1e-6);
+}
+
 TEST_F(Probe, TheSummaryPutsTheQualityIntoWords) {
     rt().SetRawImuServed(true, 0);
     scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.5f, 0.25f, 0.125f)});

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "report/quality.h"
 #include "report/status_fields.h"
 #include "text/number_text.h"
 
@@ -199,9 +200,15 @@ public:
              << ",\"rate_hz\":" << jsonNumber(s.rate_hz, kSummaryDigits)
              << ",\"complete\":" << s.complete << ",\"distinct_samples\":" << s.quality.distinct
              << ",\"repeated_samples\":" << s.quality.repeated
-             << ",\"timestamp_gaps\":" << s.quality.gaps
-             << ",\"timestamp_backwards\":" << s.quality.backwards
-             << ",\"runtime_rate_hz\":" << jsonNumber(s.quality.runtimeRate_hz, kSummaryDigits)
+             << ",\"timestamp_gaps\":" << s.quality.gaps << ",\"timestamp_backwards\":"
+             << s.quality.backwards
+             // The runtime's rate only where measured (every sample of the stream,
+             // or a poll that outran it); the timestamps' own rate always.
+             << ",\"runtime_rate_hz\":"
+             << (runtimeRateMeasured(s.quality, s.samples, s.fromStream)
+                     ? jsonNumber(s.quality.runtimeRate_hz, kSummaryDigits)
+                     : "null")
+             << ",\"timestamp_rate_hz\":" << jsonNumber(s.quality.runtimeRate_hz, kSummaryDigits)
              << ",\"values_constant\":" << (s.quality.constant ? "true" : "false")
              << ",\"values_constant_cause\":"
              << (s.quality.constant ? jsonString(constantCause(s)) : "null")
