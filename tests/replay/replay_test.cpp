@@ -236,6 +236,21 @@ TEST_F(Replay, ValuesThatAreNoNumbersReplayAsWritten) {
     }
 }
 
+// A time of more significant digits than are kept exactly still rounds to
+// the nearest double: just past the midpoint between 1 and the double
+// after it, it is that double, not 1.
+TEST_F(Replay, ATimeOfManyDigitsRoundsToNearest) {
+    const std::string path = file("many-digits.csv");
+    writeFile(path, std::string(kThreeRows).substr(0, std::string(kThreeRows).find('\n') + 1) +
+                        "0,0,1,2,3,4,5,6,true\n"
+                        "1,1.000000000000000111022302462515654042363166809082031250001,1,2,3,4,"
+                        "5,6,true\n"
+                        "2,2,1,2,3,4,5,6,true\n");
+    openReplay("replay-step:" + path);
+    complete();
+    EXPECT_EQ(complete().t, 1.0 + std::ldexp(1.0, -52));
+}
+
 // A recording that measured nothing whole (OpenComposite's, from the pose)
 // serves only that, whichever variant is named: never the raw IMU
 // interface, timestamps or the IO buffers of the variant.

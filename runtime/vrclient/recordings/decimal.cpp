@@ -68,6 +68,7 @@ Decimal exactDecimal(std::string_view field) {
             value.exponent -= point ? 1 : 0;
         } else {
             value.exponent += point ? 0 : 1;
+            value.truncated = value.truncated || c != '0';
         }
     }
     if (i < field.size()) {
@@ -106,6 +107,9 @@ bool plainDecimal(std::string_view field, Decimal& value) {
 }
 
 bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference) {
+    if (a.truncated || b.truncated) {
+        return false;
+    }
     const int exponent = a.exponent < b.exponent ? a.exponent : b.exponent;
     Digits left = a.digits;
     Digits right = b.digits;

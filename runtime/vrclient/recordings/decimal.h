@@ -16,6 +16,12 @@ struct Decimal {
     bool negative = false;
     __extension__ unsigned __int128 digits = 0;
     int exponent = 0;
+    // More significant digits were written than `digits` keeps, not all
+    // zero: the value lies above what `digits` says, and `rounded`, the
+    // nearest double to the whole text (set by the reader that has it), is
+    // the one to take.
+    bool truncated = false;
+    double rounded = 0.0;
 };
 
 // `field` must already be a finite number by parseNumber.
@@ -53,8 +59,8 @@ inline bool wellInsideDoubleRange(const Decimal& value) {
     return value.digits == 0 || (value.exponent >= -300 && value.exponent <= 250);
 }
 
-// a - b exactly; false when the two are too far apart in scale to align
-// (then the caller works in doubles).
+// a - b exactly; false when the two are too far apart in scale to align,
+// or one of them is truncated (then the caller works in doubles).
 bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference);
 
 // The nearest double to `value` * 10^`scaleExponent`; false when it is

@@ -196,6 +196,8 @@ bool PolledRows::time(long row, Quantity quantity, bool mayBeMissing, Parsed& pa
     }
     parsed.timePresent[slot] = !std::isnan(value);
     parsed.times[slot] = parsed.timePresent[slot] ? exactDecimal(text) : Decimal{};
+    // Past the digits kept, the whole text's nearest double.
+    parsed.times[slot].rounded = value;
     return true;
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 // Only times already found in range come here.
 double secondsOf(const Decimal& time) {
+    if (time.truncated) {
+        return time.rounded;
+    }
     double seconds = 0.0;
     toDouble(time, 0, seconds);
     return seconds;
@@ -29,8 +32,12 @@ bool later(const Decimal& a, const Decimal& b) {
 TimeColumn::Result TimeColumn::next(const Decimal& written, int unitExponent, double& relative_s) {
     Decimal exact = written;
     exact.exponent += unitExponent;
+    // A time in seconds rounds to nearest once; in another unit, once more.
+    exact.rounded =
+        unitExponent == 0 ? written.rounded : written.rounded * std::pow(10.0, unitExponent);
     double seconds = 0.0;
-    if (!wellInsideDoubleRange(exact) && !toDouble(exact, 0, seconds)) {
+    if (exact.truncated ? !std::isfinite(exact.rounded)
+                        : !wellInsideDoubleRange(exact) && !toDouble(exact, 0, seconds)) {
         return kOutOfRange;
     }
     if (!seen_) {
