@@ -3,144 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "non_negative_fit.h"
+
 namespace noise {
 namespace {
+
+static_assert(kFitColumns == kTermCount, "one fitted column a term");
 
 constexpr double kMinimumFactor = 0.664;
 // Advice for a recording that did not show K is for a longer one.
 constexpr double kLongerThanRecorded = 1.05;
 
-// A least-squares problem with no coefficient below zero, small enough to
-// try every subset of its columns: the best of the subsets whose plain
-// least-squares solution is not negative is the constrained optimum.
-class NonNegativeFit {
-public:
-    NonNegativeFit(std::vector<std::array<double, kTermCount>> rows, std::vector<double> targets)
-        : rows_(std::move(rows)), targets_(std::move(targets)) {}
-
-    // The best fit that uses only the terms in `allowed`, a bit per term.
-    std::array<double, kTermCount> solve(unsigned allowed) const {
-        std::array<double, kTermCount> best = {};
-        double bestResidual = residual(best);
-        for (unsigned subset = 1; subset < (1u << kTermCount); ++subset) {
-            std::array<double, kTermCount> x = {};
-            if ((subset & ~allowed) == 0 && solveSubset(subset, x)) {
-                const double r = residual(x);
-                if (r < bestResidual) {
-                    bestResidual = r;
-                    best = x;
-                }
-            }
-        }
-        return best;
-    }
-
-private:
-    double residual(const std::array<double, kTermCount>& x) const {
-        double sum = 0.0;
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            double fitted = 0.0;
-            for (int j = 0; j < kTermCount; ++j) {
-                fitted += rows_[i][j] * x[j];
-            }
-            sum += (fitted - targets_[i]) * (fitted - targets_[i]);
-        }
-        return sum;
-    }
-
-    // Householder QR of the subset's columns, each scaled to unit length
-    // first: the terms' variances differ by many orders of magnitude.
-    bool solveSubset(unsigned subset, std::array<double, kTermCount>& x) const {
-        std::vector<int> columns;
-        for (int j = 0; j < kTermCount; ++j) {
-            if (subset & (1u << j)) {
-                columns.push_back(j);
-            }
-        }
-        const std::size_t m = rows_.size();
-        const std::size_t n = columns.size();
-        if (m < n) {
-            return false;
-        }
-        std::vector<std::vector<double>> a(n, std::vector<double>(m));
-        std::vector<double> scale(n);
-        for (std::size_t c = 0; c < n; ++c) {
-            double norm = 0.0;
-            for (std::size_t i = 0; i < m; ++i) {
-                a[c][i] = rows_[i][columns[c]];
-                norm += a[c][i] * a[c][i];
-            }
-            scale[c] = std::sqrt(norm);
-            if (!(scale[c] > 0.0)) {
-                return false;
-            }
-            for (double& v : a[c]) {
-                v /= scale[c];
-            }
-        }
-        std::vector<double> b = targets_;
-        for (std::size_t c = 0; c < n; ++c) {
-            double norm = 0.0;
-            for (std::size_t i = c; i < m; ++i) {
-                norm += a[c][i] * a[c][i];
-            }
-            norm = std::sqrt(norm);
-            if (norm < 1e-12) {
-                return false;  // the columns hardly differ: another subset covers it
-            }
-            const double alpha = a[c][c] > 0.0 ? -norm : norm;
-            std::vector<double> v(a[c].begin() + static_cast<long>(c), a[c].end());
-            v[0] -= alpha;
-            double vv = 0.0;
-            for (double e : v) {
-                vv += e * e;
-            }
-            auto reflect = [&](std::vector<double>& col) {
-                double dot = 0.0;
-                for (std::size_t i = c; i < m; ++i) {
-                    dot += v[i - c] * col[i];
-                }
-                const double f = 2.0 * dot / vv;
-                for (std::size_t i = c; i < m; ++i) {
-                    col[i] -= f * v[i - c];
-                }
-            };
-            for (std::size_t k = c; k < n; ++k) {
-                reflect(a[k]);
-            }
-            reflect(b);
-        }
-        std::vector<double> solution(n);
-        for (std::size_t c = n; c-- > 0;) {
-            double sum = b[c];
-            for (std::size_t k = c + 1; k < n; ++k) {
-                sum -= a[k][c] * solution[k];
-            }
-            solution[c] = sum / a[c][c];
-            if (!(solution[c] >= 0.0)) {
-                return false;
-            }
-        }
-        for (std::size_t c = 0; c < n; ++c) {
-            x[columns[c]] = solution[c] / scale[c];
-        }
-        return true;
-    }
-
-    std::vector<std::array<double, kTermCount>> rows_;
-    std::vector<double> targets_;
-};
-
 // Minimizes the points' relative misfit, each weighted by the independent
 // clusters behind it (1 / its relative error, squared in the sum).
 NonNegativeFit fitOf(const std::vector<AllanPoint>& curve, std::size_t usable) {
-    std::vector<std::array<double, kTermCount>> rows;
+    std::vector<NonNegativeFit::Row> rows;
     std::vector<double> targets;
     for (std::size_t i = 0; i < usable; ++i) {
         const AllanPoint& p = curve[i];
         const double variance = p.deviation * p.deviation;
         const double weight = 1.0 / relativeError(p);
-        std::array<double, kTermCount> row = {};
+        NonNegativeFit::Row row = {};
         for (int j = 0; j < kTermCount; ++j) {
             row[j] = weight * termVariance(static_cast<Term>(j), p.tau_s) / variance;
         }
