@@ -166,7 +166,10 @@ NoiseModel fitNoiseModel(const std::vector<AllanPoint>& curve, double duration_s
         return model.seen[term] ? std::sqrt(model.coefficient[term]) : NAN;
     };
     model.quantization = valueOf(kQuantization);
-    model.noiseDensity = std::sqrt(model.coefficient[kWhite]);
+    // No white noise fitted at all (a curve that motion or another term
+    // rules from the start) is not a measured N of 0.
+    model.noiseDensity =
+        model.coefficient[kWhite] > 0.0 ? std::sqrt(model.coefficient[kWhite]) : NAN;
     model.randomWalk = valueOf(kWalk);
     model.rateRamp = valueOf(kRamp);
 

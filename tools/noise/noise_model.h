@@ -8,8 +8,8 @@
 //   rate ramp R            R^2 tau^2 / 2   slope +1
 // with no coefficient negative, each point weighted by its confidence. A
 // term is seen where it makes at least three quarters of the fitted
-// variance at five or more of those cluster times; N is always reported,
-// the others only where seen. The bias instability B is, as the standard
+// variance at five or more of those cluster times; N is reported wherever
+// it was fitted, the others only where seen. The bias instability B is, as the standard
 // reads it, the curve's lowest point / 0.664.
 #ifndef TAMBERLANE_NOISE_NOISE_MODEL_H
 #define TAMBERLANE_NOISE_NOISE_MODEL_H
@@ -44,7 +44,7 @@ struct NoiseModel {
     long usablePoints;  // the cluster times fitted
 
     double quantization;  // Q, when seen
-    double noiseDensity;  // N
+    double noiseDensity;  // N; NaN where no white noise was fitted
     double randomWalk;    // K, when seen (reached)
     double rateRamp;      // R, when seen
 

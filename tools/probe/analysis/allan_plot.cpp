@@ -194,7 +194,9 @@ void panel(std::ostringstream& svg, const Analysis& a, int sensor) {
             p.line(slope, at, value, std::min(from, at), std::max(to, at), colour);
             p.mark(shape, at, value, colour);
         };
-        term(noise::kWhite, -0.5, "circle");
+        if (m.coefficient[noise::kWhite] > 0.0) {
+            term(noise::kWhite, -0.5, "circle");
+        }
         if (m.seen[noise::kQuantization]) {
             term(noise::kQuantization, -1.0, "diamond");
         }

@@ -133,9 +133,6 @@ bool finite(const Analysis& analysis) {
                 return false;
             }
         }
-        if (!std::isfinite(a.model.noiseDensity) || !(a.model.noiseDensity > 0.0)) {
-            return false;
-        }
     }
     return true;
 }

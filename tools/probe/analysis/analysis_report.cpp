@@ -36,7 +36,7 @@ std::string jsonNumber(double value) {
 }
 
 std::string duration(double seconds) {
-    if (seconds >= 7200.0) {
+    if (seconds > 7200.0) {
         return number("%.1f h", seconds / 3600.0);
     }
     if (seconds >= 3600.0) {
@@ -111,8 +111,8 @@ std::string analysisTable(const Analysis& a) {
         const std::string walk = m.seen[noise::kWalk] ? number("%.3e ", m.randomWalk) + u.walk
                                                       : "not reached: " + advice(m);
         text += padded(sensorOf(axis), 15) + padded(axisName(axis), 6) +
-                padded(number("%.3e ", m.noiseDensity) + u.density, 27) + padded(bias, 47) + walk +
-                "\n";
+                padded(seenOr(std::isfinite(m.noiseDensity), m.noiseDensity, u.density), 27) +
+                padded(bias, 47) + walk + "\n";
     }
     text += "\n" + padded("Sensor", 15) + padded("Axis", 6) + padded("Quantization Q", 20) +
             padded("Rate ramp R", 20) + "N and K lines cross\n";
@@ -168,6 +168,13 @@ std::string analysisJson(const Analysis& a) {
 std::string kalibrYaml(const Analysis& a, std::string& refusal) {
     for (int axis = 0; axis < 6; ++axis) {
         const noise::NoiseModel& m = a.axes[axis].model;
+        if (!std::isfinite(m.noiseDensity)) {
+            refusal = std::string("the ") + sensorOf(axis) + "'s white noise is not seen on " +
+                      axisName(axis) +
+                      " (the curve shows no -1/2 slope: was the headset at rest?), and kalibr "
+                      "would take a guess for it";
+            return "";
+        }
         if (!m.seen[noise::kWalk]) {
             refusal = std::string("the ") + sensorOf(axis) + "'s random walk is not reached on " +
                       axisName(axis) +
