@@ -98,7 +98,7 @@ std::string analysisTable(const Analysis& a) {
                 " rows that read the sample before again (the same sample time)\n";
     }
     text += "\n" + padded("Sensor", 15) + padded("Axis", 6) + padded("White noise N", 27) +
-            padded("Bias instability B", 47) + "Random walk K\n";
+            padded("Bias instability B", 52) + "Random walk K\n";
     for (int axis = 0; axis < 6; ++axis) {
         const noise::NoiseModel& m = a.axes[axis].model;
         const Units& u = unitsOf(axis);
@@ -106,13 +106,13 @@ std::string analysisTable(const Analysis& a) {
                                  number("%.3g", m.biasInstabilityTau_s) + " s" +
                                  (m.minimumAtEnd            ? ", still falling"
                                   : m.seen[noise::kFlicker] ? ""
-                                                            : ", no flicker floor") +
+                                                            : ", no flicker floor seen") +
                                  ")";
         const std::string walk = m.seen[noise::kWalk] ? number("%.3e ", m.randomWalk) + u.walk
                                                       : "not reached: " + advice(m);
         text += padded(sensorOf(axis), 15) + padded(axisName(axis), 6) +
                 padded(seenOr(std::isfinite(m.noiseDensity), m.noiseDensity, u.density), 27) +
-                padded(bias, 47) + walk + "\n";
+                padded(bias, 52) + walk + "\n";
     }
     text += "\n" + padded("Sensor", 15) + padded("Axis", 6) + padded("Quantization Q", 20) +
             padded("Rate ramp R", 20) + "N and K lines cross\n";
@@ -130,8 +130,8 @@ std::string analysisTable(const Analysis& a) {
         "\nThe curve is fitted as IEEE Std 952's five terms: Q (slope -1, read at tau = sqrt 3), "
         "N (-1/2,\nat 1 s), a flicker floor (0), K (+1/2, at 3 s), R (+1, at sqrt 2); a term is "
         "seen where it holds\n3/4 of the variance at five cluster times. B is the lowest point / "
-        "0.664; \"no flicker floor\":\nthe curve has no flat stretch there, only the N and K "
-        "lines meeting. kalibr takes N as\n*_noise_density and K as *_random_walk (--kalibr FILE "
+        "0.664; \"no flicker floor seen\":\nthe curve has no flat stretch, only the N and K lines "
+        "meeting. kalibr takes N as\n*_noise_density and K as *_random_walk (--kalibr FILE "
         "writes its imu.yaml).\n";
     return text;
 }
