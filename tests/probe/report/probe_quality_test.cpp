@@ -95,6 +95,31 @@ TEST_F(Probe, ARateIsTheRuntimesOnlyWhereMeasured) {
     EXPECT_NEAR(summary["timestamp_rate_hz"].number, 100.0, 1e-6);
 }
 
+// Values that never change under timestamps that move on are a stuck
+// sensor's, said apart from a source that repeats whole samples.
+TEST_F(Probe, FrozenValuesUnderMovingTimesAreFlagged) {
+    for (const bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "values that change" : "values that do not");
+        rt().Reset();
+        rt().SetRawImuServed(true, 0);
+        std::vector<TamberlaneRuntimeImuAnswer> gyro, stamps;
+        for (int i = 0; i < 6; ++i) {
+            gyro.push_back(delivers(moving ? 0.1f * static_cast<float>(i) : 0.5f, 0.25f, 0.125f));
+            stamps.push_back(delivers(0, 0, 0, 0.001 * i));
+        }
+        scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, gyro);
+        scriptRawImu(TAMBERLANE_RUNTIME_ACCELEROMETER, {delivers(0.0f, -9.5f, 0.0f)});
+        scriptRawImu(TAMBERLANE_RUNTIME_TIMESTAMP, stamps);
+        out.str("");
+        StderrCapture quiet;
+        ASSERT_EQ(run(probe::Format::Json, 6), probe::kSuccess);
+        JsonValue summary;
+        ASSERT_TRUE(parseJson(lines(out.str()).back(), summary));
+        EXPECT_EQ(summary["values_frozen"].boolean, !moving);
+        EXPECT_FALSE(summary["values_constant"].boolean);
+    }
+}
+
 TEST_F(Probe, TheSummaryPutsTheQualityIntoWords) {
     rt().SetRawImuServed(true, 0);
     scriptRawImu(TAMBERLANE_RUNTIME_GYROSCOPE, {delivers(0.5f, 0.25f, 0.125f)});

@@ -31,6 +31,11 @@ void QualityMeter::add(const Sample& s) {
     delivered_ = delivered_ || !std::isnan(s.timestamp_s) || anyNonZero(s.gyroscope_rad_s) ||
                  anyNonZero(s.accelerometer_m_s2);
     allNominal_ = allNominal_ && sameBits(s.accelerometer_m_s2, kNominalGravity_m_s2);
+    if (!havePrevious_) {
+        first_ = s;
+    }
+    sameValues_ = sameValues_ && sameBits(s.gyroscope_rad_s, first_.gyroscope_rad_s) &&
+                  sameBits(s.accelerometer_m_s2, first_.accelerometer_m_s2);
     if (!std::isnan(s.timestamp_s)) {
         timestamped_ = true;
         if (haveTimestamp_ && s.timestamp_s != lastTimestamp_) {
@@ -57,6 +62,9 @@ Quality QualityMeter::result() const {
     q.delivered = delivered_;
     q.constant = delivered_ && rows_ >= 2 && repeated_ == rows_ - 1;
     q.nominalAccelerometer = rows_ > 0 && allNominal_;
+    // Times that moved on (two distinct ones at least) under values that
+    // never did; the pose fallback's frozen pose is `constant`'s case.
+    q.valuesFrozen = delivered_ && !q.constant && sameValues_ && steps_.count() > 0;
     q.runtimeRate_hz = std::numeric_limits<double>::quiet_NaN();
     if (steps_.count() > 0) {
         // The lower median, so that among few steps a gap never counts as

@@ -28,6 +28,8 @@ private:
     bool delivered_ = false;
     bool haveTimestamp_ = false;
     bool allNominal_ = true;
+    bool sameValues_ = true;  // every row's six axes those of the first
+    Sample first_ = {};
     double lastTimestamp_ = 0.0;
     // The forward steps between distinct timestamps, in fixed memory.
     StepHistogram steps_;

@@ -54,6 +54,9 @@ struct Quality {
     bool delivered;  // some row held a non-zero value or a timestamp
     // Every row the same, timestamp and six axes, over two rows or more.
     bool constant;
+    // The six axes the same in every row while the timestamps moved on: a
+    // stuck sensor or a writer that stamps the same values anew.
+    bool valuesFrozen;
     // The accelerometer read exactly the nominal gravity in every row: the
     // pose fallback's constant, not a measurement.
     bool nominalAccelerometer;

@@ -212,6 +212,7 @@ public:
              << ",\"values_constant\":" << (s.quality.constant ? "true" : "false")
              << ",\"values_constant_cause\":"
              << (s.quality.constant ? jsonString(constantCause(s)) : "null")
+             << ",\"values_frozen\":" << (s.quality.valuesFrozen ? "true" : "false")
              << ",\"accel_nominal\":" << (s.quality.nominalAccelerometer ? "true" : "false")
              << ",\"state_changes\":" << s.stateChanges << "}\n"
              << std::flush;

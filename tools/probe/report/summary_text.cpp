@@ -153,6 +153,15 @@ std::string summaryText(const Summary& s) {
         text += "Warning: the runtime's timestamps went back " +
                 plural(q.backwards, "time", "times") + "\n";
     }
+    if (q.valuesFrozen) {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "Warning: the six values did not change over %ld samples and %.2f s while "
+                      "their timestamps moved on: ",
+                      s.samples, s.duration_s);
+        text += what;
+        text += "a stuck sensor, or a writer that stamps the same values anew?\n";
+    }
     return text;
 }
 
