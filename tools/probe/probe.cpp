@@ -186,6 +186,8 @@ int runProbe(const Options& options, const std::string& libraryPath,
     Summary summary = {};
     summary.rawImuInterface = rawImuInterface;
     summary.fromStream = status.rowsFromStream;
+    summary.driver = status.driver;
+    summary.poseValid = status.trackingState == 3;
     QualityMeter meter;
     StateWatch watch(api, status);
     double lastElapsed = 0.0;

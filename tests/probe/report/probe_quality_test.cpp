@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                          runtime().SetAngularVelocity(0.25f, -0.5f, 1.0f);
                          runtime().SetIoBufferServed(false);
                      },
-                     "the pose did not move (a frozen pose?", "frozen_pose"},
+                     "\", which did not move (a frozen pose?", "frozen_pose"},
         ConstantCase{"AStuckIoBuffer",
                      [] {
                          runtime().SetHeadset(true, false);

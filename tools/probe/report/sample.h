@@ -71,6 +71,8 @@ struct Summary {
     Quality quality;
     bool rawImuInterface;   // as in the status
     bool fromStream;        // the rows were the measured stream's
+    std::string driver;     // the tracking system's name, as in the status
+    bool poseValid;         // the tracking state at the start was 3
     long stateChanges;      // reported while the run went on
     StateChange lastState;  // the state after the last change
 };

@@ -15,6 +15,23 @@ std::string plural(long count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A pose that never moves: what the runtime seen is known to do, or the
+// replayed recording's doing.
+std::string frozenPoseHint(const std::string& driver) {
+    if (driver == "tamberlane_replay") {
+        return "the gyroscope is the replayed recording's pose, which did not move (was it "
+               "recorded from a frozen pose?), and the accelerometer is the nominal gravity\n";
+    }
+    // OpenComposite over Monado reports "oculus" (measured); it locates
+    // poses at its last frame, and a background application drives none.
+    const std::string known = driver == "oculus"
+                                  ? "; OpenComposite, which reports \"oculus\", freezes the poses "
+                                    "of background applications"
+                                  : "";
+    return "the gyroscope is the pose of \"" + driver + "\", which did not move (a frozen pose?" +
+           known + "), and the accelerometer is the nominal gravity\n";
+}
+
 }  // namespace
 
 const char* describeTrackingState(int32_t state) {
@@ -112,10 +129,7 @@ std::string summaryText(const Summary& s) {
             text +=
                 "the raw IMU interface kept returning one sample (a stalled sensor or driver?)\n";
         } else if (q.nominalAccelerometer) {
-            text +=
-                "the gyroscope is the headset pose's, and the pose did not move (a frozen pose? "
-                "OpenComposite freezes the poses of background applications), and the "
-                "accelerometer is the nominal gravity\n";
+            text += frozenPoseHint(s.driver);
         } else {
             text +=
                 "the pose and the IO buffers the samples come from kept returning the same "
@@ -123,10 +137,14 @@ std::string summaryText(const Summary& s) {
         }
     }
     if (q.nominalAccelerometer && !s.rawImuInterface) {
-        text +=
-            "Note: the accelerometer read the nominal gravity (0, -9.81, 0) in every sample: "
-            "with no raw IMU interface the library reports it from a valid pose; it is not a "
-            "measurement\n";
+        text += s.poseValid
+                    ? "Note: the accelerometer read the nominal gravity (0, -9.81, 0) in every "
+                      "sample: with no raw IMU interface the library reports it from a valid "
+                      "pose; it is not a measurement\n"
+                    : "Note: the accelerometer read the nominal gravity (0, -9.81, 0) in every "
+                      "sample, with no valid pose: the source itself gave that value (a replay "
+                      "of a recording made from a pose serves it as recorded); it is not a "
+                      "measurement\n";
     }
     if (s.stateChanges > 0) {
         char changes[200];
