@@ -104,8 +104,8 @@ TEST_F(Probe, ThePoseFallbacksNominalGravityIsNoMeasurement) {
     rt().SetAngularVelocity(0.25f, -0.5f, 1.0f);
     StderrCapture quiet;
     ASSERT_EQ(run(probe::Format::Table, 2), probe::kSuccess);
-    EXPECT_NE(out.str().find("IMU source:    the headset pose and the IO buffers (the runtime "
-                             "serves no raw IMU interface)\n"),
+    EXPECT_NE(out.str().find("IMU source:    the headset pose or the IO buffers, whichever "
+                             "delivers (the runtime serves no raw IMU interface)\n"),
               std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("Note: the accelerometer read the nominal gravity (0, -9.81, 0) in "
@@ -129,7 +129,8 @@ TEST_F(Probe, TableShowsTheStatusInWords) {
     EXPECT_NE(text.find("Driver:        tamberlane_scripted\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Tracking:      1 (headset not connected)\n"), std::string::npos);
     EXPECT_NE(text.find("Connected:     no\n"), std::string::npos);
-    EXPECT_NE(text.find("Raw IMU data:  not available\n"), std::string::npos);
+    EXPECT_NE(text.find("Raw IMU data:  not available (no source gives a gyroscope sample)\n"),
+              std::string::npos);
     const std::regex zeroRow(
         R"(\n +[0-9.]+ +- +\+0\.0000 +\+0\.0000 +\+0\.0000 +\+0\.000 +\+0\.000 +\+0\.000  no\n)");
     EXPECT_TRUE(std::regex_search(text, zeroRow)) << text;

@@ -45,7 +45,13 @@ const StatusField kFields[] = {
      [](const Status& s) { return std::string(yesNo(s.connected)); },
      [](const Status& s) { return std::string("\"connected\":") + jsonFlag(s.connected); }},
     {"Raw IMU data", "raw IMU data", "Raw IMU",
-     [](const Status& s) { return std::string(s.rawImuAvailable ? "available" : "not available"); },
+     // IsRawIMUDataAvailable: whether a gyroscope sample can be read, from
+     // whichever source; the next line says which sources there are.
+     [](const Status& s) {
+         return std::string(s.rawImuAvailable ? "available (a gyroscope sample can be read)"
+                                              : "not available (no source gives a gyroscope "
+                                                "sample)");
+     },
      [](const Status& s) {
          return std::string("\"raw_imu_available\":") + jsonFlag(s.rawImuAvailable);
      }},

@@ -53,9 +53,11 @@ const char* describeImuSource(bool rawImuInterface, bool fromStream) {
     if (fromStream) {
         return "the runtime's measured IMU stream, every sample it published";
     }
+    // Without the raw interface the library reads the pose and the IO
+    // buffers in turn and does not say which one delivered.
     return rawImuInterface ? "the raw IMU interface"
-                           : "the headset pose and the IO buffers (the runtime serves no raw IMU "
-                             "interface)";
+                           : "the headset pose or the IO buffers, whichever delivers (the runtime "
+                             "serves no raw IMU interface)";
 }
 
 const char* constantCause(const Summary& s) {
