@@ -76,13 +76,16 @@ TAMBERLANE_API int32_t TAMBERLANE_CALL GetTrackingState(void);
 
 /* The headset's measured IMU stream, as SteamVR publishes it for a
  * Lighthouse headset: every sample the IMU took (1000 Hz), each once, with
- * the runtime's own time and values. These three exports came after the
- * first eleven: check for them when loading a library at run time. */
+ * the runtime's own time and values. Units: rad/s and m/s^2, as SteamVR's
+ * Lighthouse driver is understood to give them (inferred from Valve's
+ * Lighthouse pages), not documented by OpenVR. These three exports came
+ * after the first eleven: check for them when loading a library at run
+ * time. */
 
 typedef struct TamberlaneIMUStreamSample {
     double timestamp_s;      /* the runtime's sample time, unchanged */
-    double gyroscope[3];     /* x, y, z, as the runtime gives them */
-    double accelerometer[3]; /* x, y, z, as the runtime gives them */
+    double gyroscope[3];     /* x, y, z, as the runtime gives them: rad/s */
+    double accelerometer[3]; /* x, y, z, as the runtime gives them: m/s^2 */
     uint32_t off_scale;      /* the runtime's off-scale bits, unchanged */
     uint32_t reserved;       /* always 0 */
 } TamberlaneIMUStreamSample;

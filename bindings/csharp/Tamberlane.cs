@@ -147,8 +147,10 @@ namespace Tamberlane
     }
 
     // One sample of the headset's measured IMU stream, exactly as the runtime
-    // gave it (its time and units, the IMU's frame): 64 bytes, as the
-    // library's TamberlaneIMUStreamSample.
+    // gave it (its time; rad/s and m/s^2, as SteamVR's Lighthouse driver is
+    // understood to give them, inferred from Valve's Lighthouse pages, not
+    // documented by OpenVR; the IMU's frame): 64 bytes, as the library's
+    // TamberlaneIMUStreamSample.
     [StructLayout(LayoutKind.Explicit, Size = 64)]
     public struct StreamSample
     {

@@ -53,7 +53,9 @@ def _library_name():
 
 class StreamSample(ctypes.Structure):
     """One sample of the headset's measured IMU stream, as the runtime gave it:
-    its own time and units, in the IMU's frame."""
+    its own time; rad/s and m/s^2, as SteamVR's Lighthouse driver is understood
+    to give them (inferred from Valve's Lighthouse pages), not documented by
+    OpenVR; in the IMU's frame."""
 
     _fields_ = [("timestamp_s", ctypes.c_double), ("gyroscope", ctypes.c_double * 3),
                 ("accelerometer", ctypes.c_double * 3), ("off_scale", ctypes.c_uint32),

@@ -1,6 +1,6 @@
 // The rows of a recording that is not a stream recording: the probe's
 // polled rows and foreign files, each read into a replayed sample in the
-// head frame and the runtime's units.
+// head frame and the units the runtime serves (s, rad/s, m/s^2).
 #ifndef TAMBERLANE_RUNTIME_RECORDINGS_POLLED_ROWS_H
 #define TAMBERLANE_RUNTIME_RECORDINGS_POLLED_ROWS_H
 

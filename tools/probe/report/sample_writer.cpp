@@ -115,7 +115,9 @@ public:
         if (stream_) {
             out_ << kStreamRecordingMark
                  << ": every sample the runtime published, its time and values as it gave them, "
-                    "in the IMU's frame and the runtime's units\n"
+                    "in the IMU's frame, in rad/s and m/s^2 as SteamVR's Lighthouse driver is "
+                    "understood to give them (inferred from Valve's Lighthouse pages; OpenVR "
+                    "documents no units)\n"
                     "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,"
                     "off_scale\n";
             return;
