@@ -54,6 +54,9 @@ const StatusField kFields[] = {
      },
      [](const Status& s) {
          return std::string("\"raw_imu_available\":") + jsonFlag(s.rawImuAvailable);
+     },
+     [](const Status& s) {
+         return std::string(s.rawImuAvailable ? "available" : "not available");
      }},
     {"IMU source", "IMU source", nullptr,
      [](const Status& s) {

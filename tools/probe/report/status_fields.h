@@ -19,6 +19,8 @@ struct StatusField {
     std::string (*words)(const Status& status);
     // The field's `"key":value` pairs, comma separated.
     std::string (*json)(const Status& status);
+    // The live view's shorter words, where they differ.
+    std::string (*liveWords)(const Status& status) = nullptr;
 };
 
 const StatusField* statusFieldsBegin();

@@ -135,7 +135,7 @@ private:
         for (const StatusField* f = statusFieldsBegin(); f != statusFieldsEnd(); ++f) {
             if (f->liveLabel != nullptr) {
                 fields += (fields.empty() ? "" : "  ") + std::string(f->liveLabel) + ": " +
-                          f->words(status_);
+                          (f->liveWords != nullptr ? f->liveWords(status_) : f->words(status_));
             }
         }
         line(fields);
@@ -153,14 +153,22 @@ private:
         line("");
         const Quality q = meter_.result();
         char rate[64] = "runtime rate not measurable";
-        if (runtimeRateMeasured(q, samples_, status_.rowsFromStream)) {
+        // Gaps are missed samples only against the source's own rate: at a
+        // poll slower than the source, the steps are the probe's, and their
+        // jitter no gap.
+        const bool measured = runtimeRateMeasured(q, samples_, status_.rowsFromStream);
+        if (measured) {
             std::snprintf(rate, sizeof rate, "runtime %.1f Hz", q.runtimeRate_hz);
         } else if (std::isfinite(q.runtimeRate_hz)) {
             std::snprintf(rate, sizeof rate, "new at every poll (%.1f Hz)", q.runtimeRate_hz);
         }
+        char gaps[32] = "-";
+        if (measured) {
+            std::snprintf(gaps, sizeof gaps, "%ld", q.gaps);
+        }
         std::snprintf(text, sizeof text,
-                      "Samples %ld   distinct %ld   repeated %ld   gaps %ld   backward %ld   %s",
-                      samples_, q.distinct, q.repeated, q.gaps, q.backwards, rate);
+                      "Samples %ld   distinct %ld   repeated %ld   gaps %s   backward %ld   %s",
+                      samples_, q.distinct, q.repeated, gaps, q.backwards, rate);
         line(text);
         if (!q.delivered && samples_ > 0) {
             line("No source delivers anything: every row is zeros without a timestamp");
@@ -168,6 +176,10 @@ private:
             line("Warning: the values have not changed since the first sample");
         } else if (pollingOutrunsRuntime(q, samples_)) {
             line("Warning: polling is faster than the runtime delivers");
+        } else if (!measured && std::isfinite(q.runtimeRate_hz)) {
+            line(
+                "The probe may poll slower than the source: each poll finds a new sample, so "
+                "gaps are not counted");
         } else {
             line("");
         }
