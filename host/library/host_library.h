@@ -56,6 +56,10 @@ void* openLibrary(const std::string& path);
 void* findSymbol(void* library, const char* name);
 void closeLibrary(void* library);
 
+// Whether a module this process has already loaded, known by its file name
+// (such as openvr_api beside the library), exports `symbol`; loads nothing.
+bool loadedModuleExports(const char* fileName, const char* symbol);
+
 // Why the last openLibrary failed, saved at the failure so that output in
 // between cannot change it: the system's code (Windows; 0 elsewhere) and
 // its text, such as "(126) The specified module could not be found."

@@ -90,4 +90,14 @@ void unsetEnvironment(const char* name) {
     unsetenv(name);
 }
 
+bool loadedModuleExports(const char* fileName, const char* symbol) {
+    void* module = dlopen(fileName, RTLD_LAZY | RTLD_NOLOAD);
+    if (module == nullptr) {
+        return false;
+    }
+    const bool exported = dlsym(module, symbol) != nullptr;
+    dlclose(module);
+    return exported;
+}
+
 }  // namespace tamberlane_host

@@ -96,4 +96,10 @@ void unsetEnvironment(const char* name) {
     SetEnvironmentVariableA(name, nullptr);
 }
 
+bool loadedModuleExports(const char* fileName, const char* symbol) {
+    // No reference taken, so none to give back.
+    const HMODULE module = GetModuleHandleA(fileName);
+    return module != nullptr && GetProcAddress(module, symbol) != nullptr;
+}
+
 }  // namespace tamberlane_host

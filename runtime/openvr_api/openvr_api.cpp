@@ -136,3 +136,10 @@ OPENVR_API_EXPORT void* OPENVR_API_CALL VR_GetGenericInterface(const char* versi
 OPENVR_API_EXPORT uint32_t OPENVR_API_CALL VR_GetInitToken() {
     return token;
 }
+
+// Ours alone: a host that finds this export knows the openvr_api it loaded
+// is the project's stand-in, which reads no path registry and reaches only
+// the runtime VR_OVERRIDE names, and can say so when no runtime is found.
+OPENVR_API_EXPORT const char* OPENVR_API_CALL TamberlaneOpenVrApiStandIn() {
+    return "the Tamberlane project's stand-in openvr_api";
+}

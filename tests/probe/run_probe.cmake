@@ -16,12 +16,16 @@
 #     started there too, so that no openvr_api is beside either
 #   [-DOPENVR_API_BESIDE=file -DOFFICIAL_OPENVR_API=file]  the case only
 #     holds for the official openvr_api: skipped unless the first is the
-#     second, byte for byte
+#     second, byte for byte; with -DSTAND_IN_ONLY=1, only for the stand-in:
+#     skipped when it is
 if(OPENVR_API_BESIDE)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OPENVR_API_BESIDE}"
                             "${OFFICIAL_OPENVR_API}" RESULT_VARIABLE different)
-    if(different)
+    if(different AND NOT STAND_IN_ONLY)
         message("skipped: ${OPENVR_API_BESIDE} is not the official openvr_api")
+        return()
+    elseif(NOT different AND STAND_IN_ONLY)
+        message("skipped: ${OPENVR_API_BESIDE} is the official openvr_api")
         return()
     endif()
 endif()

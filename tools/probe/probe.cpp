@@ -130,7 +130,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
             if (code == kOpenVrApiNotFound) {
                 err << openVrApiBesideLibrary(libraryPath);
             } else if (code == kNoRuntime) {
-                err << simulatedRuntimeHint();
+                err << standInOpenVrApiHint() << simulatedRuntimeHint();
             }
         } else if (tap.lost()) {
             err << "tamberlane-probe: InitializePlugin failed; what was written to standard "

@@ -53,6 +53,20 @@ std::string loadErrorHint(const std::string& libraryPath, const std::string& loa
            tamberlane_host::openVrApiFileName() + "; " + whereToPut(libraryPath) + "\n";
 }
 
+std::string standInOpenVrApiHint() {
+    if (!tamberlane_host::loadedModuleExports(tamberlane_host::openVrApiFileName(),
+                                              "TamberlaneOpenVrApiStandIn")) {
+        return "";
+    }
+    return std::string("tamberlane-probe: this build's ") + tamberlane_host::openVrApiFileName() +
+           " is the project's stand-in, which reads no path registry and reaches only the "
+           "runtime VR_OVERRIDE names, such as the simulated one; to reach SteamVR, build "
+           "against the OpenVR SDK (TAMBERLANE_OPENVR_SDK_DIR, docs/building.md) or put the "
+           "SDK's " +
+           tamberlane_host::openVrApiFileName() + " from " + tamberlane_host::openVrApiSdkFolder() +
+           " beside the library\n";
+}
+
 std::string simulatedRuntimeHint() {
     const std::string folder = tamberlane_host::executableFolder() + "runtime";
     std::error_code error;

@@ -19,6 +19,12 @@ std::string openVrApiBesideLibrary(const std::string& libraryPath);
 std::string loadErrorHint(const std::string& libraryPath, const std::string& loadError,
                           long loadErrorCode);
 
+// For a session without a runtime, when the openvr_api this process loaded
+// is the project's stand-in (it exports TamberlaneOpenVrApiStandIn): that
+// it reaches only the simulated runtime, and how to reach SteamVR. One
+// line with its newline, or "".
+std::string standInOpenVrApiHint();
+
 // For a session without a runtime: where the simulated runtime of the
 // probe's own build or test set-up is, when there is one beside it, and
 // how to use it; "" otherwise. One line with its newline.
