@@ -231,10 +231,17 @@ def load_library(path=None):
                 raise TamberlaneError("cannot load the Tamberlane library beside this module: "
                                       + errors[-1]) from error
     if looked:
+        folder = os.path.dirname(os.path.abspath(__file__))
+        # A checkout's module comes first on the path of a script beside it,
+        # and shadows an installed wheel.
+        checkout = os.path.exists(os.path.join(folder, "test_tamberlane.py"))
+        shadow = (f"; this module is a checkout's ({folder}), which comes before an installed "
+                  "wheel when a script beside it runs: run from another folder to use the wheel"
+                  if checkout else "")
         raise TamberlaneError(
             f"cannot find the Tamberlane library {_library_name()}: looked in "
             + " and in ".join(looked) + " (" + "; ".join(errors) + "); set TAMBERLANE_LIBRARY "
-            "to its path, or install the tamberlane wheel, which carries it")
+            "to its path, or install the tamberlane wheel, which carries it" + shadow)
     raise TamberlaneError("cannot load the Tamberlane library (" + "; ".join(errors) + ")")
 
 

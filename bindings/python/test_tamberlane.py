@@ -204,6 +204,11 @@ class Bindings(unittest.TestCase):
                           + os.path.realpath(folder), result.stderr)
             self.assertIn("the system's library search path", result.stderr)
             self.assertIn("set TAMBERLANE_LIBRARY to its path", result.stderr)
+            self.assertNotIn("a checkout's", result.stderr)
+            # The checkout's module, beside its suite, says that it shadows a wheel.
+            shutil.copy(__file__, folder)
+            result = self.run_beside(folder, "import tamberlane; tamberlane.load_library()")
+            self.assertIn("this module is a checkout's", result.stderr)
 
     def test_the_library_next_to_the_module_is_found_without_the_variable(self):
         with tempfile.TemporaryDirectory() as folder:

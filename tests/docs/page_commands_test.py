@@ -2,7 +2,8 @@
 """Runs the commands the pages show, as pasted, from the top folder, and
 checks what a user would see: the recording command of the record-and-replay
 page writes its recording, `scripts/demo --analyze` analyses a recording
-with the probe alone, `scripts/demo --help` claims no plot, and none of them
+with the probe alone, the Python page's example runs against the demo's
+build, `scripts/demo --help` claims no plot, and none of them
 leaves a file in the checkout's top folder.
 
     page_commands_test.py ROOT
@@ -58,6 +59,9 @@ def main():
     analysed = run(root, "scripts/demo --analyze tests/data/imu-recording-20s.csv --format json")
     if len(analysed.stdout.splitlines()) != 6 or "Plot of the samples" in analysed.stderr:
         raise SystemExit(f"scripts/demo --analyze printed:\n{analysed.stdout}\n{analysed.stderr}")
+    example = run(root, indented_command(os.path.join(root, "docs", "python.md"), "VR_OVERRIDE="))
+    if "Driver: tamberlane_simulator" not in example.stdout:
+        raise SystemExit(f"the Python page's example printed:\n{example.stdout}\n{example.stderr}")
     helped = run(root, "scripts/demo --help")
     if "Usage: tamberlane-probe" not in helped.stdout or "Plot of the samples" in helped.stderr:
         raise SystemExit(f"scripts/demo --help printed:\n{helped.stdout}\n{helped.stderr}")
