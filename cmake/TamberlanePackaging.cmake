@@ -94,8 +94,30 @@ one from the OpenVR SDK (`${OPENVR_API_SDK_FOLDER}/${OPENVR_API_FILE}`) and put 
 2. Start SteamVR with the headset connected.
 3. In a terminal, run `${RELEASE_PROBE_COMMAND}`.")
 endif()
+# The archive's texts come from the sources they describe, so they can't
+# drift: its opening from the README's, the simulator's variants from the
+# runtime's own table of them.
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(REGEX MATCH "# Tamberlane\n\n([^\n]+\n)+" RELEASE_INTRO "${readme}")
+string(REGEX REPLACE "^# Tamberlane\n\n" "" RELEASE_INTRO "${RELEASE_INTRO}")
+string(STRIP "${RELEASE_INTRO}" RELEASE_INTRO)
+file(READ ${PROJECT_SOURCE_DIR}/runtime/vrclient/headsets/sources.cpp variant_table)
+string(REGEX MATCHALL "\n    {\"[a-z-]+\", (true|false)" variant_rows "${variant_table}")
+set(variants)
+foreach(row ${variant_rows})
+    string(REGEX REPLACE "^\n    {\"([a-z-]+)\".*" "\\1" variant "${row}")
+    list(APPEND variants ${variant})
+endforeach()
+list(JOIN variants ", " RELEASE_VARIANTS)
+if(NOT RELEASE_INTRO OR NOT variants)
+    message(FATAL_ERROR "the README's opening or the runtime's variant table was not found")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/docs/release/README.md.in ${CMAKE_BINARY_DIR}/README-release.md
                @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/release/simulator/README.txt.in
+               ${CMAKE_BINARY_DIR}/simulator-README-windows.txt @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/release/simulator/README-linux.txt.in
+               ${CMAKE_BINARY_DIR}/simulator-README-linux.txt @ONLY)
 
 if(WIN32)
     install(FILES ${TAMBERLANE_EXPORT_DEF} ${TAMBERLANE_MSVC_IMPORT_LIBRARY}
@@ -160,12 +182,13 @@ else()
 endif()
 if(WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.cmd
-                  ${PROJECT_SOURCE_DIR}/docs/release/simulator/README.txt
             DESTINATION ${simulator} ${archive_only})
+    install(FILES ${CMAKE_BINARY_DIR}/simulator-README-windows.txt
+            DESTINATION ${simulator} RENAME README.txt ${archive_only})
 else()
     install(PROGRAMS ${PROJECT_SOURCE_DIR}/docs/release/simulator/run-simulated-probe.sh
             DESTINATION ${simulator} ${archive_only})
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/release/simulator/README-linux.txt
+    install(FILES ${CMAKE_BINARY_DIR}/simulator-README-linux.txt
             DESTINATION ${simulator} RENAME README.txt ${archive_only})
 endif()
 

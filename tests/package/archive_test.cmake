@@ -111,6 +111,28 @@ if(NOT code EQUAL 0 OR NOT out MATCHES "\"driver\":\"tamberlane_simulator\",\"tr
     message(FATAL_ERROR "the simulator script failed (${code}):\n${out}\n${err}")
 endif()
 
+# The texts say what the archive holds: the simulator's variants are the
+# runtime's (as its refusal of an unknown one lists them), and the opening
+# is the project README's, not a copy that drifts.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TAMBERLANE_SIMULATED_HEADSET=no-such
+                        ${EMULATOR} ${simulator_script} --count 1
+                WORKING_DIRECTORY ${root} OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX MATCH "known: ([a-z, -]+), replay:PATH" known "${err}")
+string(REGEX REPLACE ", replay:PATH$" "" known "${known}")
+string(REGEX REPLACE "^known: " "" known "${known}")
+file(READ ${root}/simulator/README.txt simulator_readme)
+string(REPLACE "\r\n" "\n" simulator_readme "${simulator_readme}")
+file(READ ${root}/README.md shipped_readme)
+file(READ ${SOURCE_DIR}/README.md source_readme)
+string(REGEX MATCH "\n\n([^\n]+\n)+" intro "${source_readme}")
+string(STRIP "${intro}" intro)
+string(FIND "${shipped_readme}" "${intro}" intro_at)
+string(FIND "${simulator_readme}" "\n    ${known}\n" variants_at)
+if(NOT known OR variants_at EQUAL -1 OR intro_at EQUAL -1)
+    message(FATAL_ERROR "the archive's texts drifted: the runtime's variants are '${known}'; "
+                        "simulator/README.txt:\n${simulator_readme}\nREADME.md:\n${shipped_readme}")
+endif()
+
 # The top folder's probe, as a user starts it before any runtime is there:
 # never a load failure where the archive carries openvr_api.
 unset(ENV{VR_OVERRIDE})
