@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double playing_s = runtime::playingTime_s(samples);
     const std::unique_ptr<runtime::Headset> replayed =
         recording.stream.empty()
-            ? runtime::createReplayedHeadset(std::move(samples), settings)
+            ? runtime::createReplayedHeadset(std::move(samples), std::move(recording.recordedTimes),
+                                             settings)
             : runtime::createStreamReplay(std::move(recording.stream), settings.stepwise, "");
     runtime::Headset& headset = *replayed;
     runtime::setManualClock(true, 0.0);

@@ -32,11 +32,12 @@ void expectSameBits(const Row& actual, const Row& expected, size_t row) {
 TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {
     // Sixteen samples with awkward values: float32 bit patterns no short
     // decimal gives, the largest float (written a little above it) and
-    // the least, and timestamps from 0 that no binary fraction holds.
+    // the least, and timestamps that no binary fraction holds.
     std::vector<Row> sent;
     std::vector<TamberlaneRuntimeImuAnswer> gyro, accel, stamps;
     for (uint32_t i = 0; i < 16; ++i) {
-        Row r = {i * 0.0011 + (i > 0 ? 1e-9 : 0.0),
+        // From 0.0037, not 0: a probe recording replays its own times, unchanged.
+        Row r = {0.0037 + i * 0.0011 + (i > 0 ? 1e-9 : 0.0),
                  {fromBits(0x3DCCCCCD + i * 7919), -fromBits(0x3F7FFFFF - i),
                   1e-30f * static_cast<float>(i)},
                  {fromBits(0xC11CF5C3 + i), 0.1f * static_cast<float>(i), -0.0f}};
@@ -73,7 +74,7 @@ TEST_F(Replay, AProbeRecordingComesBackBitForBitThenTheHeadsetIsGone) {
         written.push_back(r);
     }
     ASSERT_EQ(written.size(), 16u);
-    EXPECT_EQ(written[0].t, 0.0);
+    EXPECT_EQ(written[0].t, 0.0037);
 
     runtime().Reset();
     openReplay("replay-step:" + recording);

@@ -123,8 +123,9 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
                            " variant was asked for; it serves only what its rows came from, " +
                            servedText(sources) + ", with no raw IMU interface and no timestamps");
     }
-    headset = createReplayedHeadset(std::move(recording.samples),
-                                    {choice.stepwise, loop, sources, choice.path});
+    headset =
+        createReplayedHeadset(std::move(recording.samples), std::move(recording.recordedTimes),
+                              {choice.stepwise, loop, sources, choice.path});
     return kInitNone;
 }
 

@@ -26,9 +26,11 @@ struct Playing {
 
 class ReplayedHeadset : public SourcesHeadset {
 public:
-    ReplayedHeadset(std::vector<RecordedSample> samples, const ReplaySettings& settings)
+    ReplayedHeadset(std::vector<RecordedSample> samples, std::vector<double> recordedTimes,
+                    const ReplaySettings& settings)
         : SourcesHeadset(settings.sources),
           samples_(std::move(samples)),
+          recordedTimes_(std::move(recordedTimes)),
           settings_(settings),
           duration_s_(playingTime_s(samples_)) {}
 
@@ -92,7 +94,12 @@ public:
         if (playing.sample == nullptr) {
             return false;
         }
-        timestamp_s = playing.sample->time_s + static_cast<double>(playing.cycle) * duration_s_;
+        // A probe recording's own times, unchanged; any other's from its first row.
+        const double time_s =
+            recordedTimes_.empty()
+                ? playing.sample->time_s
+                : recordedTimes_[static_cast<std::size_t>(playing.sample - samples_.data())];
+        timestamp_s = time_s + static_cast<double>(playing.cycle) * duration_s_;
         moveOnAfter(Advance::kRawTimestamp);
         return true;
     }
@@ -182,6 +189,7 @@ private:
     }
 
     const std::vector<RecordedSample> samples_;
+    const std::vector<double> recordedTimes_;  // empty, or one a sample
     const ReplaySettings settings_;
     const double duration_s_;
     SessionClock clock_;
@@ -194,8 +202,10 @@ private:
 }  // namespace
 
 std::unique_ptr<Headset> createReplayedHeadset(std::vector<RecordedSample> samples,
+                                               std::vector<double> recordedTimes,
                                                const ReplaySettings& settings) {
-    return std::make_unique<ReplayedHeadset>(std::move(samples), settings);
+    return std::make_unique<ReplayedHeadset>(std::move(samples), std::move(recordedTimes),
+                                             settings);
 }
 
 }  // namespace runtime

@@ -23,7 +23,11 @@ struct ReplaySettings {
 };
 
 // A headset playing `samples` (at least one) from each open on.
+// `recordedTimes`, empty or one a sample, are the times its timestamps
+// give back (a probe recording's, as written); empty: the samples' own,
+// from the first row.
 std::unique_ptr<Headset> createReplayedHeadset(std::vector<RecordedSample> samples,
+                                               std::vector<double> recordedTimes,
                                                const ReplaySettings& settings);
 
 }  // namespace runtime

@@ -53,6 +53,13 @@ bool PolledRows::take(long row, std::string_view line, const Parsed& parsed,
     return false;
 }
 
+std::vector<double> PolledRows::takeRecordedTimes() {
+    if (rowsWithoutTimestamp_) {
+        recorded_s_.clear();
+    }
+    return std::move(recorded_s_);
+}
+
 void PolledRows::chooseClock(std::vector<RecordedSample>& samples) const {
     if (rowsWithoutTimestamp_) {
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -210,6 +217,16 @@ bool PolledRows::times(const Parsed& parsed, double& time_s) {
         if (result != TimeColumn::kInOrder) {
             problem_ = Problem{kTime, result};
             return false;
+        }
+        if (probeRecording()) {
+            // Seconds, written as the shortest text of the double the
+            // runtime gave: read to the nearest double, that double again.
+            const Decimal& written = parsed.times[0];
+            double recorded_s = written.rounded;
+            if (!written.truncated) {
+                toDouble(written, 0, recorded_s);
+            }
+            recorded_s_.push_back(recorded_s);
         }
     } else {
         rowsWithoutTimestamp_ = true;

@@ -43,8 +43,16 @@ public:
 
     // Room for `count` rows' clocks; after the last row, no more than
     // they need.
-    void reserve(std::size_t count) { reserveRows(elapsed_s_, count); }
-    void finish() { trimCapacity(elapsed_s_); }
+    void reserve(std::size_t count) {
+        reserveRows(elapsed_s_, count);
+        if (probeRecording()) {
+            reserveRows(recorded_s_, count);
+        }
+    }
+    void finish() {
+        trimCapacity(elapsed_s_);
+        trimCapacity(recorded_s_);
+    }
 
     // Whether some row was measured whole, where the recording says.
     bool measured() const { return header_.complete < 0 || anyComplete_; }
@@ -54,7 +62,13 @@ public:
     // every row has one, else the probe's own elapsed time throughout.
     void chooseClock(std::vector<RecordedSample>& samples) const;
 
+    // A probe recording with a timestamp in every row: each row's time as
+    // written, which its replay gives back unchanged; empty for any other.
+    std::vector<double> takeRecordedTimes();
+
 private:
+    bool probeRecording() const { return header_.columns[kElapsed].index >= 0; }
+
     // What a field holds for the reader.
     enum class Role : uint8_t { kIgnored, kComplete, kValue, kTime };
 
@@ -93,6 +107,7 @@ private:
     bool rowsWithoutTimestamp_ = false;
     bool anyComplete_ = false;
     std::vector<double> elapsed_s_;
+    std::vector<double> recorded_s_;  // a probe recording's timestamps as written
 };
 
 }  // namespace runtime

@@ -74,6 +74,7 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
                     std::string& error, uintmax_t fileBytes) {
     std::vector<RecordedSample>& samples = recording.samples;
     recording.stream.clear();
+    recording.recordedTimes.clear();
     recording.measured = true;
     recording.timestamped = true;
     LineReader lines(in, fileBytes);
@@ -113,6 +114,7 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
         return false;
     }
     rows.chooseClock(samples);
+    recording.recordedTimes = rows.takeRecordedTimes();
     recording.measured = rows.measured();
     recording.timestamped = rows.timestamped();
     // From the first row's time to the last's: each row's time is already
