@@ -24,6 +24,15 @@ bool anyNonZero(const double (&v)[3]) {
 }  // namespace
 
 void QualityMeter::add(const Sample& s) {
+    // A row of zeros without a timestamp is no sample (a headset gone, a
+    // replay ended): neither distinct nor a repeat.
+    if (std::isnan(s.timestamp_s) && !anyNonZero(s.gyroscope_rad_s) &&
+        !anyNonZero(s.accelerometer_m_s2)) {
+        lastRepeated_ = false;
+        ++empty_;
+        ++rows_;
+        return;
+    }
     lastRepeated_ = havePrevious_ && sameTimestamp(s.timestamp_s, previous_.timestamp_s) &&
                     sameBits(s.gyroscope_rad_s, previous_.gyroscope_rad_s) &&
                     sameBits(s.accelerometer_m_s2, previous_.accelerometer_m_s2);
@@ -56,11 +65,12 @@ void QualityMeter::add(const Sample& s) {
 Quality QualityMeter::result() const {
     Quality q = {};
     q.repeated = repeated_;
-    q.distinct = rows_ - repeated_;
+    q.empty = empty_;
+    q.distinct = rows_ - repeated_ - empty_;
     q.backwards = backwards_;
     q.timestamped = timestamped_;
     q.delivered = delivered_;
-    q.constant = delivered_ && rows_ >= 2 && repeated_ == rows_ - 1;
+    q.constant = delivered_ && rows_ - empty_ >= 2 && repeated_ == rows_ - empty_ - 1;
     q.nominalAccelerometer = rows_ > 0 && allNominal_;
     // Times that moved on (two distinct ones at least) under values that
     // never did; the pose fallback's frozen pose is `constant`'s case.
@@ -79,8 +89,9 @@ Quality QualityMeter::result() const {
 
 bool pollingOutrunsRuntime(const Quality& quality, long rows) {
     // Without timestamps a repeat is as likely a headset at rest.
-    return quality.delivered && quality.timestamped && !quality.constant && rows > 0 &&
-           quality.repeated * 10 > rows;
+    const long samples = rows - quality.empty;
+    return quality.delivered && quality.timestamped && !quality.constant && samples > 0 &&
+           quality.repeated * 10 > samples;
 }
 
 bool runtimeRateMeasured(const Quality& quality, long rows, bool everySample) {

@@ -23,6 +23,7 @@ private:
     bool lastRepeated_ = false;
     long rows_ = 0;
     long repeated_ = 0;
+    long empty_ = 0;
     long backwards_ = 0;
     bool timestamped_ = false;
     bool delivered_ = false;

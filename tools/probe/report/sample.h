@@ -48,6 +48,7 @@ struct Sample {
 struct Quality {
     long distinct;
     long repeated;   // rows equal to the previous one, timestamp and six axes
+    long empty;      // rows with no sample at all (zeros, no timestamp: no headset)
     long gaps;       // steps between distinct timestamps over 1.5 times their median
     long backwards;  // timestamps earlier than the one before
     bool timestamped;

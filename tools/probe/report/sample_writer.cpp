@@ -202,6 +202,7 @@ public:
              << ",\"rate_hz\":" << jsonNumber(s.rate_hz, kSummaryDigits)
              << ",\"complete\":" << s.complete << ",\"distinct_samples\":" << s.quality.distinct
              << ",\"repeated_samples\":" << s.quality.repeated
+             << ",\"rows_without_sample\":" << s.quality.empty
              << ",\"timestamp_gaps\":" << s.quality.gaps << ",\"timestamp_backwards\":"
              << s.quality.backwards
              // The runtime's rate only where measured (every sample of the stream,

@@ -89,6 +89,9 @@ std::string summaryText(const Summary& s) {
     }
     text += "Quality: " + plural(q.distinct, "distinct sample", "distinct samples") + ", " +
             std::to_string(q.repeated) + " repeated";
+    if (q.empty > 0 && q.delivered) {
+        text += ", " + plural(q.empty, "row", "rows") + " without a sample (no headset)";
+    }
     if (q.timestamped) {
         char rate[200] = "no two distinct timestamps, so no runtime rate";
         if (std::isfinite(q.runtimeRate_hz) && s.fromStream) {
@@ -163,10 +166,11 @@ std::string summaryText(const Summary& s) {
     const bool endedAway = s.stateChanges > 0 && !s.lastState.connected;
     if (pollingOutrunsRuntime(q, s.samples) && !endedAway) {
         char warning[200];
-        std::snprintf(warning, sizeof warning,
-                      "Warning: polling is faster than the runtime delivers; %.0f%% of the rows "
-                      "repeat the sample before them\n",
-                      100.0 * static_cast<double>(q.repeated) / static_cast<double>(s.samples));
+        std::snprintf(
+            warning, sizeof warning,
+            "Warning: polling is faster than the runtime delivers; %.0f%% of the rows "
+            "repeat the sample before them\n",
+            100.0 * static_cast<double>(q.repeated) / static_cast<double>(s.samples - q.empty));
         text += warning;
     }
     if (q.backwards > 0) {
