@@ -6,6 +6,7 @@
 #include "json_value.h"
 #include "probe_fixture.h"
 #include "project_runtime.h"
+#include "runtime_messages/openvr_api_hint.h"
 #include "text/shown_text.h"
 
 namespace testhost {
@@ -36,9 +37,11 @@ TEST_F(Probe, AFailedOpenIsExplainedWithWhatToDo) {
         "(VRInitError_Init_PathRegistryNotFound): no OpenVR runtime is installed or "
         "registered; start SteamVR, or set VR_OVERRIDE, VR_CONFIG_PATH and VR_LOG_PATH to "
         "use another runtime (the library's line above: \"Failed to initialize OpenVR: "
-        "110\")\n"
-        // The suites' runtime lies beside them, as a build's does.
-        "tamberlane-probe: the simulated runtime of this build is in " +
+        "110\")\n" +
+            // With the stand-in beside, its reach (a case of its own checks the words).
+            probe::standInOpenVrApiHint() +
+            // The suites' runtime lies beside them, as a build's does.
+            "tamberlane-probe: the simulated runtime of this build is in " +
             probe::shownPath(tamberlane_host::runtimeFolder()) +
             "; to use it, set VR_OVERRIDE=" + probe::shownPath(tamberlane_host::runtimeFolder()) +
             ", and VR_CONFIG_PATH and VR_LOG_PATH to two folders that exist\n");
