@@ -9,8 +9,8 @@
 // with no coefficient negative, each point weighted by its confidence. A
 // term is seen where it makes at least three quarters of the fitted
 // variance at five or more of those cluster times; N is reported wherever
-// it was fitted, the others only where seen. The bias instability B is, as the standard
-// reads it, the curve's lowest point / 0.664.
+// it was fitted, the others only where seen. The bias instability B is, as
+// the standard reads it, the curve's lowest point / 0.664.
 #ifndef TAMBERLANE_NOISE_NOISE_MODEL_H
 #define TAMBERLANE_NOISE_NOISE_MODEL_H
 

@@ -67,6 +67,10 @@ bool exactDifference(const Decimal& a, const Decimal& b, Decimal& difference);
 // beyond double range.
 bool toDouble(const Decimal& value, int scaleExponent, double& result);
 
+// The nearest double to a value already found in range: of its digits, or,
+// where digits were dropped, of the whole text (`rounded`).
+double nearestDouble(const Decimal& value);
+
 }  // namespace runtime
 
 #endif

@@ -166,4 +166,13 @@ bool toDouble(const Decimal& value, int scaleExponent, double& result) {
     return true;
 }
 
+double nearestDouble(const Decimal& value) {
+    if (value.truncated) {
+        return value.rounded;
+    }
+    double result = 0.0;
+    toDouble(value, 0, result);
+    return result;
+}
+
 }  // namespace runtime

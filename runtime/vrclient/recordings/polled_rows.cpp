@@ -122,9 +122,8 @@ bool PolledRows::parsedFieldByField(long row, std::string_view line, Parsed& par
             return false;
         }
     }
-    const bool probeRecording = header_.columns[kElapsed].index >= 0;
-    return time(row, kTime, probeRecording, parsed, error) &&
-           (!probeRecording || time(row, kElapsed, false, parsed, error));
+    return time(row, kTime, probeRecording(), parsed, error) &&
+           (!probeRecording() || time(row, kElapsed, false, parsed, error));
 }
 
 // Finite magnitudes below this round to a finite float: FLT_MAX plus half
@@ -221,17 +220,12 @@ bool PolledRows::times(const Parsed& parsed, double& time_s) {
         if (probeRecording()) {
             // Seconds, written as the shortest text of the double the
             // runtime gave: read to the nearest double, that double again.
-            const Decimal& written = parsed.times[0];
-            double recorded_s = written.rounded;
-            if (!written.truncated) {
-                toDouble(written, 0, recorded_s);
-            }
-            recorded_s_.push_back(recorded_s);
+            recorded_s_.push_back(nearestDouble(parsed.times[0]));
         }
     } else {
         rowsWithoutTimestamp_ = true;
     }
-    if (header_.columns[kElapsed].index >= 0) {
+    if (probeRecording()) {
         double elapsed_s = 0.0;
         const TimeColumn::Result result =
             elapsed_.next(parsed.times[1], header_.columns[kElapsed].timeExponent, elapsed_s);

@@ -8,23 +8,13 @@
 namespace runtime {
 namespace {
 
-// Only times already found in range come here.
-double secondsOf(const Decimal& time) {
-    if (time.truncated) {
-        return time.rounded;
-    }
-    double seconds = 0.0;
-    toDouble(time, 0, seconds);
-    return seconds;
-}
-
 // Compared exactly where the two can be aligned, else in doubles.
 bool later(const Decimal& a, const Decimal& b) {
     Decimal step;
     if (exactDifference(a, b, step)) {
         return step.digits != 0 && !step.negative;
     }
-    return secondsOf(a) > secondsOf(b);
+    return nearestDouble(a) > nearestDouble(b);
 }
 
 }  // namespace
@@ -49,8 +39,9 @@ TimeColumn::Result TimeColumn::next(const Decimal& written, int unitExponent, do
     }
     Decimal difference;
     const bool exactly = exactDifference(exact, first_, difference);
-    const bool inRange = exactly ? toDouble(difference, 0, relative_s)
-                                 : std::isfinite(relative_s = secondsOf(exact) - secondsOf(first_));
+    const bool inRange =
+        exactly ? toDouble(difference, 0, relative_s)
+                : std::isfinite(relative_s = nearestDouble(exact) - nearestDouble(first_));
     // Rounding keeps the order of exact differences to the same first
     // time, so a later rounded time is a later time; only where two round
     // alike (or one was not exact) are the times compared exactly.

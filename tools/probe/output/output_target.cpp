@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "text/shown_text.h"
+
 namespace probe {
 
 std::string temporaryNameFor(const std::string& target) {
@@ -19,6 +21,11 @@ std::string temporaryNameFor(const std::string& target) {
     std::filesystem::path temporary = path;
     temporary.replace_filename(name);
     return temporary.string();
+}
+
+std::string leftBehindNote(const std::string& temporary) {
+    return "removed " + shownPath(temporary) +
+           ", the temporary file of an earlier run to the same target that did not finish";
 }
 
 }  // namespace probe

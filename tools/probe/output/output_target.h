@@ -45,6 +45,9 @@ private:
 // target name is made too long by it.
 std::string temporaryNameFor(const std::string& target);
 
+// The line that says a killed run's `temporary` file was removed.
+std::string leftBehindNote(const std::string& temporary);
+
 }  // namespace probe
 
 #endif

@@ -62,9 +62,6 @@ std::string lockRefusal(int descriptor) {
     return "";
 }
 
-const char* const kLeftBehind =
-    ", the temporary file of an earlier run to the same target that did not finish";
-
 // Why a regular file may not be replaced, or "".
 std::string refusalOf(const std::string& target, int descriptor, const struct stat& file) {
     for (int standard : {dataDescriptor(), kStderr}) {
@@ -156,7 +153,7 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
     // killed run's.
     s.temporary = temporaryNameFor(target);
     if (unlink(s.temporary.c_str()) == 0) {
-        note = "removed " + shownPath(s.temporary) + kLeftBehind;
+        note = leftBehindNote(s.temporary);
     }
     s.outputDescriptor =
         ::open(s.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
@@ -203,7 +200,7 @@ bool OutputTarget::openNew(std::string& reason, std::string& note) {
             reason = std::strerror(errno);
             return false;
         }
-        note = "removed " + shownPath(s.temporary) + kLeftBehind;
+        note = leftBehindNote(s.temporary);
     }
     // As a file made in its place would be: what the umask leaves of 0666.
     const mode_t mask = umask(0);

@@ -130,9 +130,7 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
         }
         s.temporary = temporaryNameFor(target);
         if (std::remove(s.temporary.c_str()) == 0) {
-            note = "removed " + shownPath(s.temporary) +
-                   ", the temporary file of an earlier run to the same target that did not "
-                   "finish";
+            note = leftBehindNote(s.temporary);
         }
     }
     errno = 0;
@@ -165,8 +163,7 @@ bool OutputTarget::openNew(std::string& reason, std::string& note) {
         return false;
     }
     if (std::remove(s.temporary.c_str()) == 0) {
-        note = "removed " + shownPath(s.temporary) +
-               ", the temporary file of an earlier run to the same target that did not finish";
+        note = leftBehindNote(s.temporary);
     }
     errno = 0;
     s.file.open(s.temporary, std::ios::binary | std::ios::trunc);

@@ -37,8 +37,6 @@ void QualityMeter::add(const Sample& s) {
                     sameBits(s.gyroscope_rad_s, previous_.gyroscope_rad_s) &&
                     sameBits(s.accelerometer_m_s2, previous_.accelerometer_m_s2);
     repeated_ += lastRepeated_ ? 1 : 0;
-    delivered_ = delivered_ || !std::isnan(s.timestamp_s) || anyNonZero(s.gyroscope_rad_s) ||
-                 anyNonZero(s.accelerometer_m_s2);
     allNominal_ = allNominal_ && sameBits(s.accelerometer_m_s2, kNominalGravity_m_s2);
     if (!havePrevious_) {
         first_ = s;
@@ -69,12 +67,13 @@ Quality QualityMeter::result() const {
     q.distinct = rows_ - repeated_ - empty_;
     q.backwards = backwards_;
     q.timestamped = timestamped_;
-    q.delivered = delivered_;
-    q.constant = delivered_ && rows_ - empty_ >= 2 && repeated_ == rows_ - empty_ - 1;
+    // Every row that is not empty delivered something.
+    q.delivered = rows_ > empty_;
+    q.constant = q.delivered && rows_ - empty_ >= 2 && repeated_ == rows_ - empty_ - 1;
     q.nominalAccelerometer = rows_ > 0 && allNominal_;
     // Times that moved on (two distinct ones at least) under values that
     // never did; the pose fallback's frozen pose is `constant`'s case.
-    q.valuesFrozen = delivered_ && !q.constant && sameValues_ && steps_.count() > 0;
+    q.valuesFrozen = q.delivered && !q.constant && sameValues_ && steps_.count() > 0;
     q.runtimeRate_hz = std::numeric_limits<double>::quiet_NaN();
     if (steps_.count() > 0) {
         // The lower median, so that among few steps a gap never counts as

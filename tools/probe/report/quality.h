@@ -26,7 +26,6 @@ private:
     long empty_ = 0;
     long backwards_ = 0;
     bool timestamped_ = false;
-    bool delivered_ = false;
     bool haveTimestamp_ = false;
     bool allNominal_ = true;
     bool sameValues_ = true;  // every row's six axes those of the first

@@ -42,20 +42,14 @@ public:
         const std::size_t toHead = std::min(count, kCopyHead - std::min(kCopyHead, head_.size()));
         head_.append(bytes, toHead);
         tail_.append(bytes + toHead, count - toHead);
-        if (tail_.size() > 2 * kCopyTail) {
+        if (tail_.size() > kCopyTail) {
             dropped_ += tail_.size() - kCopyTail;
             tail_.erase(0, tail_.size() - kCopyTail);
         }
     }
     std::string text() const {
-        std::string tail = tail_;
-        std::size_t dropped = dropped_;
-        if (tail.size() > kCopyTail) {
-            dropped += tail.size() - kCopyTail;
-            tail.erase(0, tail.size() - kCopyTail);
-        }
-        return dropped == 0 ? head_ + tail
-                            : head_ + "\n[" + std::to_string(dropped) + " bytes]\n" + tail;
+        return dropped_ == 0 ? head_ + tail_
+                             : head_ + "\n[" + std::to_string(dropped_) + " bytes]\n" + tail_;
     }
 
 private:
