@@ -10,6 +10,7 @@
 #ifndef TAMBERLANE_H
 #define TAMBERLANE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "tamberlane_exports.h"
@@ -27,6 +28,12 @@
 #else
 #define TAMBERLANE_API __attribute__((visibility("default")))
 #define TAMBERLANE_CALL
+#endif
+
+#ifdef __cplusplus
+#define TAMBERLANE_STATIC_ASSERT(condition, message) static_assert(condition, message)
+#else
+#define TAMBERLANE_STATIC_ASSERT(condition, message) _Static_assert(condition, message)
 #endif
 
 #ifdef __cplusplus
@@ -76,12 +83,18 @@ TAMBERLANE_API int32_t TAMBERLANE_CALL GetTrackingState(void);
 
 /* The headset's measured IMU stream, as SteamVR publishes it for a
  * Lighthouse headset: every sample the IMU took (1000 Hz), each once, with
- * the runtime's own time and values. Units: rad/s and m/s^2, as SteamVR's
- * Lighthouse driver is understood to give them (inferred from Valve's
- * Lighthouse pages), not documented by OpenVR. These three exports came
- * after the first eleven: check for them when loading a library at run
- * time. */
+ * the runtime's own time and values: raw, in the IMU's own frame, the
+ * accelerometer reading the specific force (+9.8 m/s^2 along the axis that
+ * points up, at rest). Units: rad/s and m/s^2, as SteamVR's Lighthouse
+ * driver is understood to give them (inferred from Valve's Lighthouse
+ * pages), not documented by OpenVR. Sample times are the runtime's, in
+ * seconds on a clock of its own; GetIMUStreamStatus says how to put them on
+ * the host's. These exports came after the first eleven: check for them
+ * when loading a library at run time. */
 
+/* One sample, gyroscope first as everywhere in this library: NOT the order
+ * of OpenVR's vr::ImuSample_t (accelerometer first), so code ported from
+ * OpenVR must not cast one to the other. */
 typedef struct TamberlaneIMUStreamSample {
     double timestamp_s;      /* the runtime's sample time, unchanged */
     double gyroscope[3];     /* x, y, z, as the runtime gives them: rad/s */
@@ -90,11 +103,7 @@ typedef struct TamberlaneIMUStreamSample {
     uint32_t reserved;       /* always 0 */
 } TamberlaneIMUStreamSample;
 
-#ifdef __cplusplus
-static_assert(sizeof(TamberlaneIMUStreamSample) == 64, "one stream sample is 64 bytes");
-#else
-_Static_assert(sizeof(TamberlaneIMUStreamSample) == 64, "one stream sample is 64 bytes");
-#endif
+TAMBERLANE_STATIC_ASSERT(sizeof(TamberlaneIMUStreamSample) == 64, "one stream sample is 64 bytes");
 
 /* Off-scale bits: the runtime marks a raw value it takes as off-scale. */
 enum {
@@ -106,22 +115,78 @@ enum {
     TAMBERLANE_OFF_SCALE_GYRO_Z = 0x20
 };
 
-/* True while the stream is open. The first call of a session opens it; a
- * headset without one is tried again no sooner than 250 ms later. */
+/* True while the stream is open. The first stream call of a session opens
+ * it; a headset without one is tried again no sooner than 250 ms later. A
+ * stream that delivers nothing new for 500 ms while the headset is
+ * connected, whose Read fails, whose headset goes away or changes serial
+ * is closed and, by the same rule, opened again. */
 TAMBERLANE_API bool TAMBERLANE_CALL IsIMUStreamAvailable(void);
 /* Copies up to `capacity` samples not returned before, oldest first, and
  * sets *count to how many (0 when nothing is new; 0 on false too). True
  * while the stream is open. Call it often enough to drain the runtime's
- * ring (512 samples, about half a second at 1000 Hz) or samples are lost. */
+ * ring (512 samples, about half a second at 1000 Hz) or samples are lost;
+ * GetIMUStreamStatus counts them. A sample the ring hands again after the
+ * stream was opened again is never returned twice. */
 TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamSamples(TamberlaneIMUStreamSample* samples,
                                                         uint32_t capacity, uint32_t* count);
-/* The headset's factory calibration, read when the stream opened: true only
- * when the runtime published all four. Calibrated = (raw - bias) * scale,
- * per axis. */
+/* The headset's factory calibration, read when the stream opened (this
+ * opens it, as the two above do): true only when the runtime published all
+ * four. Calibrated = (raw - bias) * scale, per axis, as OpenVR documents
+ * it (some drivers apply raw * scale - bias instead). */
 TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamCalibration(double gyro_bias[3],
                                                             double gyro_scale[3],
                                                             double accel_bias[3],
                                                             double accel_scale[3]);
+
+/* Why the stream is or is not open: TamberlaneIMUStreamStatus.state. */
+enum {
+    TAMBERLANE_STREAM_NOT_TRIED = 0,    /* no stream call yet in this session */
+    TAMBERLANE_STREAM_OPEN = 1,
+    TAMBERLANE_STREAM_NO_INTERFACE = 2, /* the runtime serves no IO buffers */
+    TAMBERLANE_STREAM_NO_SERIAL = 3,    /* the headset has no usable serial */
+    TAMBERLANE_STREAM_PATH_MISSING = 4, /* the runtime has no stream at its path */
+    TAMBERLANE_STREAM_OPEN_REFUSED = 5, /* opening failed otherwise */
+    TAMBERLANE_STREAM_READ_FAILED = 6,  /* a read failed; waiting to open again */
+    TAMBERLANE_STREAM_STALLED = 7       /* nothing new for 500 ms, or the headset went away
+                                           or changed; waiting to open again */
+};
+
+/* What the library knows of the stream in this session. Host time is the
+ * host's monotonic clock in seconds: CLOCK_MONOTONIC on Linux,
+ * QueryPerformanceCounter (counts / frequency) on Windows. */
+typedef struct TamberlaneIMUStreamStatus {
+    uint32_t open;           /* 1 while the stream is open */
+    uint32_t reopened;       /* times it was opened again in this session */
+    uint64_t delivered;      /* samples returned to the host in this session */
+    uint64_t lost;           /* samples the sample times say were skipped: a step of k
+                                periods counts k - 1 */
+    uint64_t time_jumps;     /* steps the host's clock can't explain (backwards, or more than
+                                a second longer than the time between drains): counted
+                                here, never as lost */
+    double nominal_period_s; /* the median of the first 31 steps; 0 until known */
+    double newest_sample_s;  /* the newest returned sample's time; 0 before any */
+    double last_read_host_s; /* host time when the last read of samples returned */
+    double clock_offset_s;   /* host time minus sample time, the least over the last second
+                                of drains: sample time + offset is on the host's clock,
+                                late by the transport's least delay. NaN until known */
+    int32_t state;           /* one of TAMBERLANE_STREAM_* */
+    uint32_t reserved;       /* always 0 */
+} TamberlaneIMUStreamStatus;
+
+TAMBERLANE_STATIC_ASSERT(sizeof(TamberlaneIMUStreamStatus) == 72, "the stream status is 72 bytes");
+TAMBERLANE_STATIC_ASSERT(offsetof(TamberlaneIMUStreamStatus, delivered) == 8 &&
+                             offsetof(TamberlaneIMUStreamStatus, nominal_period_s) == 32 &&
+                             offsetof(TamberlaneIMUStreamStatus, clock_offset_s) == 56 &&
+                             offsetof(TamberlaneIMUStreamStatus, state) == 64,
+                         "the stream status's fields where the bindings read them");
+
+/* True with a usable session, `status` filled whether or not the stream is
+ * open; false, touching nothing, without one. It never opens the stream. */
+TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamStatus(TamberlaneIMUStreamStatus* status);
+/* The IMU's pose in the head's frame (rows of rotation and translation, in
+ * meters), read when the stream opened (this opens it): true only when the
+ * runtime published it. head = imu_to_head[..][0..2] * imu + imu_to_head[..][3]. */
+TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamTransform(double imu_to_head[3][4]);
 
 #ifdef __cplusplus
 }

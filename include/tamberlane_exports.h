@@ -36,7 +36,9 @@
     X(13, bool, GetIMUStreamSamples, (TamberlaneIMUStreamSample* samples, uint32_t capacity,   \
                                       uint32_t* count))                                        \
     X(14, bool, GetIMUStreamCalibration, (double gyro_bias[3], double gyro_scale[3],           \
-                                          double accel_bias[3], double accel_scale[3]))
+                                          double accel_bias[3], double accel_scale[3]))          \
+    X(15, bool, GetIMUStreamStatus, (TamberlaneIMUStreamStatus* status))                       \
+    X(16, bool, GetIMUStreamTransform, (double imu_to_head[3][4]))
 /* clang-format on */
 
 #endif

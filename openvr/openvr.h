@@ -103,6 +103,7 @@ enum ETrackedDeviceProperty : int32_t {
 };
 
 using PropertyTypeTag_t = uint32_t;
+static const PropertyTypeTag_t k_unHmdMatrix34PropertyTag = 20;
 static const PropertyTypeTag_t k_unHmdVector3PropertyTag = 22;
 
 // One sample of a device's IMU stream, as the runtime publishes it.

@@ -65,6 +65,7 @@ RuntimeControl takeRuntime() {
     TAMBERLANE_RESOLVE(ScriptImuStream);
     TAMBERLANE_RESOLVE(PushImuStreamSamples);
     TAMBERLANE_RESOLVE(SetImuCalibration);
+    TAMBERLANE_RESOLVE(SetImuTransform);
     TAMBERLANE_RESOLVE(Simulate);
     TAMBERLANE_RESOLVE(SimulatedMotion);
     TAMBERLANE_RESOLVE(SetManualClock);

@@ -30,6 +30,7 @@ struct RuntimeControl {
     decltype(&::TamberlaneRuntime_ScriptImuStream) ScriptImuStream;
     decltype(&::TamberlaneRuntime_PushImuStreamSamples) PushImuStreamSamples;
     decltype(&::TamberlaneRuntime_SetImuCalibration) SetImuCalibration;
+    decltype(&::TamberlaneRuntime_SetImuTransform) SetImuTransform;
     decltype(&::TamberlaneRuntime_Simulate) Simulate;
     decltype(&::TamberlaneRuntime_SimulatedMotion) SimulatedMotion;
     decltype(&::TamberlaneRuntime_SetManualClock) SetManualClock;

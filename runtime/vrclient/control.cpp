@@ -133,6 +133,15 @@ extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuCalibration(int32
     }
 }
 
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuTransform(int32_t error,
+                                                                         uint32_t size,
+                                                                         const float values[12]) {
+    scenario.transform = {error, size, {}};
+    if (values != nullptr) {
+        std::memcpy(scenario.transform.values, values, sizeof scenario.transform.values);
+    }
+}
+
 extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetPosesWritten(bool written) {
     scenario.posesWritten = written;
 }

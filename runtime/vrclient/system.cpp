@@ -43,16 +43,16 @@ bool IsTrackedDeviceConnected(InterfaceObject*, uint32_t device) {
     return activeHeadset().connected();
 }
 
-// Slot 26: the three-float properties, the IMU's factory calibration.
-// Returns the size the value needs, as the real runtime does.
+// Slot 26: the array properties, the IMU's factory calibration and its
+// transform. Returns the size the value needs, as the real runtime does.
 uint32_t GetArrayTrackedDeviceProperty(InterfaceObject*, uint32_t device, int32_t property,
                                        uint32_t tag, void* value, uint32_t bufferSize,
                                        int32_t* error) {
     logCall("System.GetArrayTrackedDeviceProperty(%u, %d, %u, %u, error=%s)", device, property, tag,
             bufferSize, presetOf(error).text);
-    VectorAnswer answer = {kPropValueNotProvided, 0, {}};
-    if (device == 0 && tag == kVector3Tag) {
-        answer = activeHeadset().vectorProperty(property);
+    ArrayAnswer answer = {kPropValueNotProvided, 0, {}};
+    if (device == 0) {
+        answer = activeHeadset().arrayProperty(property, tag);
     }
     if (value != nullptr) {
         const uint32_t written =

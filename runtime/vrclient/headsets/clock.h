@@ -8,6 +8,10 @@
 
 namespace runtime {
 
+// The host's monotonic clock in seconds (CLOCK_MONOTONIC, or
+// QueryPerformanceCounter on Windows): what SteamVR's sample times follow.
+double hostClock_s();
+
 // While `on`, every clock reads `elapsed_s` as the time since it started.
 void setManualClock(bool on, double elapsed_s);
 

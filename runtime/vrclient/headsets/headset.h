@@ -43,7 +43,9 @@ constexpr int32_t kPropSuccess = 0;
 constexpr int32_t kPropValueNotProvided = 7;
 
 constexpr int32_t kSerialNumberProperty = 1002;
+constexpr int32_t kImuToHeadProperty = 2063;
 constexpr int32_t kFirstCalibrationProperty = 2064;  // gyro bias, gyro scale, accel bias, scale
+constexpr uint32_t kMatrix34Tag = 20;
 constexpr uint32_t kVector3Tag = 22;
 constexpr uint32_t kStreamSampleSize = 64;
 
@@ -83,11 +85,12 @@ private:
     uint32_t written_ = 0;
 };
 
-// A three-float property: its error, the size it reports, its values.
-struct VectorAnswer {
+// An array property (three floats, or a 3x4 matrix's twelve): its error,
+// the size it reports, its values.
+struct ArrayAnswer {
     int32_t error;
     uint32_t size;
-    float values[3];
+    float values[12];
 };
 
 // What one IO-buffer Read answers: its result, the bytes it reports, and
@@ -133,10 +136,11 @@ public:
                                uint64_t& handle) = 0;
     virtual bool readBuffer(uint64_t handle, ReadAnswer& answer) = 0;
 
-    // The IMU stream and what goes with it. Device 0's serial number, and a
-    // three-float property of it (the factory calibration).
+    // The IMU stream and what goes with it. Device 0's serial number, and an
+    // array property of it asked with `tag` (the factory calibration, the
+    // IMU's transform).
     virtual NameAnswer serialNumber() { return {"", 0, kPropValueNotProvided}; }
-    virtual VectorAnswer vectorProperty(int32_t) { return {kPropValueNotProvided, 0, {}}; }
+    virtual ArrayAnswer arrayProperty(int32_t, uint32_t) { return {kPropValueNotProvided, 0, {}}; }
     // A Read of the stream: false for a handle that is not the stream's;
     // otherwise its result and the bytes it reports, having written at most
     // `bytes` into `destination`.

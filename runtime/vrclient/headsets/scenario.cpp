@@ -33,6 +33,7 @@ void resetScenario() {
     for (CalibrationScript& property : scenario.calibration) {
         property.error = kPropValueNotProvided;
     }
+    scenario.transform.error = kPropValueNotProvided;
 }
 
 TamberlaneRuntimeIoBufferScript* ioBufferScript(const char* path) {

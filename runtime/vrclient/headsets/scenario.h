@@ -31,6 +31,12 @@ struct CalibrationScript {
     float values[3];
 };
 
+struct TransformScript {
+    int32_t error;
+    uint32_t size;
+    float values[12];
+};
+
 struct RawImuScript {
     TamberlaneRuntimeImuAnswer answers[kMaxScriptedAnswers];
     uint32_t count;
@@ -59,6 +65,7 @@ struct Scenario {
     int32_t serialPropertyError;
     StreamScript stream;
     CalibrationScript calibration[4];
+    TransformScript transform;
 };
 
 extern Scenario scenario;

@@ -101,13 +101,20 @@ public:
         return {scenario.serial, scenario.serialLength, scenario.serialPropertyError};
     }
 
-    VectorAnswer vectorProperty(int32_t property) override {
+    ArrayAnswer arrayProperty(int32_t property, uint32_t tag) override {
+        ArrayAnswer answer = {kPropValueNotProvided, 0, {}};
         const int32_t index = property - kFirstCalibrationProperty;
-        if (index < 0 || index >= 4) {
-            return Headset::vectorProperty(property);
+        if (property == kImuToHeadProperty && tag == kMatrix34Tag) {
+            answer.error = scenario.transform.error;
+            answer.size = scenario.transform.size;
+            std::memcpy(answer.values, scenario.transform.values, sizeof answer.values);
+        } else if (index >= 0 && index < 4 && tag == kVector3Tag) {
+            const CalibrationScript& script = scenario.calibration[index];
+            answer.error = script.error;
+            answer.size = script.size;
+            std::memcpy(answer.values, script.values, sizeof script.values);
         }
-        const CalibrationScript& script = scenario.calibration[index];
-        return {script.error, script.size, {script.values[0], script.values[1], script.values[2]}};
+        return answer;
     }
 
     bool readStream(uint64_t handle, void* destination, uint32_t bytes, int32_t& result,

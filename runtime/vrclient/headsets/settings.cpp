@@ -6,6 +6,7 @@
 
 #include "base/message_text.h"
 #include "base/process_io.h"
+#include "headsets/steamvr/stream_events.h"
 #include "headsets/variant_choice.h"
 #include "recordings/axis_mapping.h"
 
@@ -38,6 +39,16 @@ bool isDensity(const std::string& value) {
 bool isStepRate(const std::string& value) {
     double number = 0.0;
     return readDecimal(value, number) && (number == 0.0 || (number >= 1.0 && number <= 1e6));
+}
+
+bool isLead(const std::string& value) {
+    double number = 0.0;
+    return readDecimal(value, number) && number <= 10.0;
+}
+
+bool isStreamEvents(const std::string& value) {
+    StreamEvents events;
+    return StreamEvents::parse(value, 1000.0, events);
 }
 
 bool isMotion(const std::string& value) {
@@ -99,6 +110,20 @@ const SettingEntry kSettings[] = {
     {Setting::kRateRamp, "TAMBERLANE_SIMULATED_RATE_RAMP", "0", isDensity,
      "must be a decimal from 0 to 1",
      "how fast both simulated sensors' biases grow, rad/s^2 and m/s^3 (the rate ramp R)", false},
+    {Setting::kStreamLead, "TAMBERLANE_SIMULATED_STREAM_LEAD_S", "0.14", isLead,
+     "must be a decimal from 0 to 10",
+     "how far the steamvr stream's sample times run ahead of the host's monotonic clock, in "
+     "seconds (users report 0.13-0.15 s)",
+     false},
+    {Setting::kStreamEvents, "TAMBERLANE_SIMULATED_STREAM_EVENTS", "", isStreamEvents,
+     "is no list of events; give KIND@START:SIZE items, comma-separated, KIND one of stall, "
+     "vanish, reconnect, new-serial, jump, such as stall@2:1,jump@5:60",
+     "what happens to the steamvr stream, at START seconds of the headset's clock: stall (the "
+     "writer writes nothing for SIZE s), vanish (the path is gone for SIZE s), reconnect or "
+     "new-serial (the headset is away for SIZE s, then back with its serial or another), jump "
+     "(the sample times move by SIZE s); handles open before a vanish or reconnect read nothing "
+     "after it",
+     false},
 };
 
 }  // namespace

@@ -24,6 +24,8 @@ enum class Setting {
     kAccelerometerRandomWalk,
     kQuantizationStep,
     kRateRamp,
+    kStreamLead,
+    kStreamEvents,
 };
 
 struct SettingEntry {

@@ -11,6 +11,8 @@
 #include "headsets/motion.h"
 #include "headsets/settings.h"
 #include "headsets/sources_headset.h"
+#include "headsets/steamvr/lighthouse_stream.h"
+#include "headsets/steamvr/stream_events.h"
 #include "headsets/step_advance.h"
 
 namespace runtime {
@@ -20,25 +22,10 @@ constexpr double kImuRate_hz = 1000.0;
 
 const char kSimulatedName[] = "tamberlane_simulator";
 
-// SteamVR's stream: a Lighthouse serial, a ring of 512 samples, one read
-// position per open handle, and a factory calibration near identity. The
-// samples are raw: (raw - bias) * scale is the motion plus its noise.
+// SteamVR's name for a Lighthouse headset's tracking system.
 const char kSteamVrName[] = "lighthouse";
-const char kSerial[] = "LHR-7A3B0C1D";
-constexpr uint64_t kRingSamples = 512;
-constexpr uint64_t kFirstStreamHandle = 0x5354;
-constexpr int kStreamReaders = 8;
-constexpr float kCalibration[4][3] = {{0.0021f, -0.0013f, 0.0007f},
-                                      {1.002f, 0.998f, 1.001f},
-                                      {0.031f, -0.024f, 0.018f},
-                                      {0.997f, 1.003f, 0.999f}};
 
-struct StreamReader {
-    bool open;
-    uint64_t next;  // the index of the next sample it has not had
-};
-
-class SimulatedHeadset : public SourcesHeadset {
+class SimulatedHeadset : public SourcesHeadset, private HeadFrameSource {
 public:
     explicit SimulatedHeadset(const Sources& sources) : SourcesHeadset(sources) {}
 
@@ -48,9 +35,6 @@ public:
         clock_.restart();
         steps_ = 0;
         steppedTo_ = 0;
-        for (StreamReader& reader : readers_) {
-            reader = StreamReader{};
-        }
         std::string refusal;
         ImuNoise noise = {};
         checkedSettingNumber(Setting::kSimulatedStep, stepRate_hz_, refusal);
@@ -64,12 +48,19 @@ public:
         checkedSettingNumber(Setting::kRateRamp, noise.rateRamp, refusal);
         still_ = settingValue(Setting::kSimulatedMotion) == "still";
         noise_ = ImuNoiseModel(noise, kImuRate_hz);
+        double lead_s = 0.0;
+        checkedSettingNumber(Setting::kStreamLead, lead_s, refusal);
+        StreamEvents events;
+        StreamEvents::parse(settingValue(Setting::kStreamEvents), kImuRate_hz, events);
+        // Sample times are never rebased: a session's first sample is on the
+        // host's clock, whichever clock moves the headset.
+        stream_.start(events, hostClock_s(), lead_s, kImuRate_hz);
         return kInitNone;
     }
 
     bool pose(int32_t origin, PoseRecord& pose) override {
         pose = PoseRecord{};
-        if (!sources().connected || (origin == kRawUniverse && !sources().rawUniversePoses)) {
+        if (!connected() || (origin == kRawUniverse && !sources().rawUniversePoses)) {
             pose.trackingResult = kTrackingUninitialized;
             return true;
         }
@@ -85,14 +76,16 @@ public:
         }
         pose.trackingResult = sources().poseValid ? kTrackingRunningOk : kTrackingUninitialized;
         pose.poseIsValid = sources().poseValid;
-        pose.deviceIsConnected = sources().connected;
+        pose.deviceIsConnected = true;
         if (origin == kRawUniverse) {
             moveOnAfter(Advance::kRawUniversePose);
         }
         return true;
     }
 
-    bool connected() override { return sources().connected; }
+    bool connected() override {
+        return sources().connected && (!sources().imuStream || stream_.connected(currentSample()));
+    }
 
     NameAnswer trackingSystemName() override {
         if (sources().imuStream) {
@@ -105,70 +98,41 @@ public:
         if (!sources().imuStream) {
             return Headset::serialNumber();
         }
-        return {kSerial, static_cast<uint32_t>(sizeof kSerial), kPropSuccess};
+        return stream_.serialNumber(currentSample());
     }
 
-    VectorAnswer vectorProperty(int32_t property) override {
-        const int32_t index = property - kFirstCalibrationProperty;
-        if (!sources().imuStream || index < 0 || index >= 4) {
-            return Headset::vectorProperty(property);
+    ArrayAnswer arrayProperty(int32_t property, uint32_t tag) override {
+        if (!sources().imuStream) {
+            return Headset::arrayProperty(property, tag);
         }
-        const float* values = kCalibration[index];
-        return {kPropSuccess, 12, {values[0], values[1], values[2]}};
+        return lighthouseImuProperty(property, tag);
     }
 
     int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
                        uint64_t& handle) override {
-        if (!sources().imuStream || !isStreamPath(path, kSerial)) {
-            return SourcesHeadset::openBuffer(path, mode, elementSize, handle);
+        int32_t result = kIoBufferPathDoesNotExist;
+        if (sources().imuStream &&
+            stream_.open(path, mode, elementSize, currentSample(), handle, result)) {
+            return result;
         }
-        if (mode != 1 || elementSize != kStreamSampleSize) {
-            return kIoBufferInvalidArgument;
-        }
-        for (int i = 0; i < kStreamReaders; ++i) {
-            if (!readers_[i].open) {
-                // A new reader gets what the ring still holds.
-                const uint64_t latest = currentSample();
-                readers_[i] = {true, latest >= kRingSamples ? latest - kRingSamples + 1 : 0};
-                handle = kFirstStreamHandle + static_cast<uint64_t>(i);
-                return kIoBufferSuccess;
-            }
-        }
-        return kIoBufferOperationFailed;
+        return SourcesHeadset::openBuffer(path, mode, elementSize, handle);
     }
 
     bool readStream(uint64_t handle, void* destination, uint32_t bytes, int32_t& result,
                     uint32_t& reported) override {
-        StreamReader* reader = readerOf(handle);
-        if (reader == nullptr) {
+        uint64_t handedUpTo = 0;
+        if (!stream_.read(handle, destination, bytes, currentSample(), stepped(), *this, reported,
+                          handedUpTo)) {
             return false;
         }
-        StreamOutput out(destination, bytes);
-        // Stepped, every read gets what fits (a ring's worth at most), and
-        // the clock follows it.
-        const uint64_t fits = std::min<uint64_t>(bytes / kStreamSampleSize, kRingSamples);
-        const uint64_t latest = stepped() && fits > 0
-                                    ? std::max(reader->next + fits - 1, currentSample())
-                                    : currentSample();
-        // A reader that fell behind misses what the ring no longer holds.
-        const uint64_t oldest = latest >= kRingSamples ? latest - kRingSamples + 1 : 0;
-        reader->next = std::max(reader->next, oldest);
-        while (reader->next <= latest && out.room()) {
-            out.put(streamSample(reader->next++));
-        }
-        reported = out.written();
         result = kIoBufferSuccess;
         if (stepped()) {
-            steppedTo_ = std::max(steppedTo_, reader->next);
+            steppedTo_ = std::max(steppedTo_, handedUpTo);
         }
         return true;
     }
 
-    void closeBuffer(uint64_t handle) override {
-        if (StreamReader* reader = readerOf(handle)) {
-            reader->open = false;
-        }
-    }
+    void closeBuffer(uint64_t handle) override { stream_.close(handle); }
 
     bool rawVector(int32_t operation, float values[3]) override {
         if (!sources().rawImu || !sources().connected) {
@@ -244,31 +208,22 @@ private:
         }
     }
 
-    StreamReader* readerOf(uint64_t handle) {
-        const uint64_t index = handle - kFirstStreamHandle;
-        if (handle < kFirstStreamHandle || index >= kStreamReaders || !readers_[index].open) {
-            return nullptr;
-        }
-        return &readers_[index];
-    }
-
-    TamberlaneRuntimeStreamSample streamSample(uint64_t index) {
+    // The stream's samples: the motion in the head frame, the accelerometer
+    // reading the specific force (the opposite of the motion's nominal
+    // reading), and the noise of the index.
+    HeadFrameSample headFrameSample(uint64_t index) override {
         const MotionState state = motionOf(index);
-        double noise[6];
-        noise_.at(index, noise);
-        TamberlaneRuntimeStreamSample sample = {};
-        sample.sample_time_s = sampleTime(index);
+        HeadFrameSample sample = {};
+        noise_.at(index, sample.noise);
         for (int axis = 0; axis < 3; ++axis) {
-            const double gyro = state.gyroscope_rad_s[axis] + noise[axis];
-            const double accel = state.accelerometer_m_s2[axis] + noise[axis + 3];
-            sample.gyro[axis] = gyro / kCalibration[1][axis] + kCalibration[0][axis];
-            sample.accel[axis] = accel / kCalibration[3][axis] + kCalibration[2][axis];
+            sample.gyroscope[axis] = state.gyroscope_rad_s[axis];
+            sample.specificForce[axis] = -state.accelerometer_m_s2[axis];
         }
         return sample;
     }
 
     SessionClock clock_;
-    StreamReader readers_[kStreamReaders] = {};
+    LighthouseStream stream_;
     double stepRate_hz_ = 0.0;
     uint64_t steps_ = 0;
     uint64_t steppedTo_ = 0;

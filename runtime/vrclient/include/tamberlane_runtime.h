@@ -145,6 +145,12 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuCalibration(int32_t property
                                                                 uint32_t size, float x, float y,
                                                                 float z);
 
+/* The IMU-to-head transform property (2063, asked with tag 20): its error,
+ * the size it reports and writes (at most the caller's), and its twelve
+ * floats, row by row. Unpublished by default (error 7). */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuTransform(int32_t error, uint32_t size,
+                                                              const float values[12]);
+
 /* Gives control back to the simulated headset, as the given variant:
  * "full", "no-raw-imu", "io-buffers", "steamvr", "disconnected", "pose-invalid", or a
  * replay such as "replay:PATH" or "replay-step+io-buffers:PATH", as

@@ -2,6 +2,7 @@
 // nothing when there is no usable session, or when the host hands it a null
 // pointer.
 #include <array>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -22,16 +23,26 @@ struct Outputs {
     TamberlaneIMUStreamSample stream = {-123.0, {-1, -2, -3}, {-4, -5, -6}, 77, 77};
     uint32_t streamCount = 77;
     std::array<std::array<double, 3>, 4> calibration = {};
+    TamberlaneIMUStreamStatus status = untouchedStatus();
+    double transform[3][4] = {};
     // Which pointer to hand over as null, or -1 for none: 0 is the timestamp,
     // 1 to 6 the floats, 7 the stream's samples, 8 their count, 9 to 12 the
-    // calibration's arrays.
+    // calibration's arrays, 13 the status, 14 the transform.
     int nullArgument = -1;
+
+    static TamberlaneIMUStreamStatus untouchedStatus() {
+        TamberlaneIMUStreamStatus marked;
+        std::memset(&marked, 0x5A, sizeof marked);
+        return marked;
+    }
 
     double* time() { return nullArgument == 0 ? nullptr : &t; }
     float* axis(int i) { return nullArgument == i + 1 ? nullptr : &v[i]; }
     TamberlaneIMUStreamSample* samples() { return nullArgument == 7 ? nullptr : &stream; }
     uint32_t* count() { return nullArgument == 8 ? nullptr : &streamCount; }
     double* calibrationOf(int i) { return nullArgument == 9 + i ? nullptr : calibration[i].data(); }
+    TamberlaneIMUStreamStatus* statusOut() { return nullArgument == 13 ? nullptr : &status; }
+    double (*transformOut())[4] { return nullArgument == 14 ? nullptr : transform; }
 
     // The stream's count is the one output a refusal sets: to 0.
     bool untouched() const {
@@ -43,6 +54,17 @@ struct Outputs {
         for (const std::array<double, 3>& values : calibration) {
             if (values != std::array<double, 3>{}) {
                 return false;
+            }
+        }
+        const TamberlaneIMUStreamStatus marked = untouchedStatus();
+        if (std::memcmp(&status, &marked, sizeof status) != 0) {
+            return false;
+        }
+        for (const auto& row : transform) {
+            for (double value : row) {
+                if (value != 0.0) {
+                    return false;
+                }
             }
         }
         return t == -123.0 && stream.timestamp_s == -123.0 && stream.off_scale == 77 &&
@@ -98,6 +120,12 @@ const std::vector<Query>& queries() {
                                                   o.calibrationOf(2), o.calibrationOf(3))};
          },
          4, 9},
+        {"GetIMUStreamStatus",
+         [](const Plugin& p, Outputs& o) { return int{p.GetIMUStreamStatus(o.statusOut())}; }, 1,
+         13},
+        {"GetIMUStreamTransform",
+         [](const Plugin& p, Outputs& o) { return int{p.GetIMUStreamTransform(o.transformOut())}; },
+         1, 14},
     };
     return all;
 }

@@ -1,83 +1,32 @@
 // The measured IMU stream: opened at its first use from the headset's
 // serial, drained oldest first in as many reads as it takes, defended
-// against a runtime that breaks the contract, closed at ShutdownPlugin;
-// and the simulated SteamVR headset's ring, which a slow reader falls
-// behind.
+// against a runtime that breaks the contract, closed at ShutdownPlugin.
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "plugin_test.h"
-#include "scenario.h"
+#include "stream_fixture.h"
 
 namespace testhost {
 namespace {
 
-constexpr const char* kSerial = "LHR-0E5A1B2C";
-constexpr const char* kPath = "/devices/lighthouse/LHR-0E5A1B2C/imu";
-constexpr uint64_t kHandle = 0x51;
+using ImuStream = StreamFixture;
 
-const std::string kSerialCall = "System.GetStringTrackedDeviceProperty(0, 1002, 65, error=0)";
-const std::string kOpenCall = std::string("IOBuffer.Open(\"") + kPath + "\", 1, 64, 0, handle=0)";
+const float kTransform[12] = {0, 1, 0, 0.01f, 1, 0, 0, 0.02f, 0, 0, -1, -0.04f};
 
-std::string calibrationCall(int property) {
-    return "System.GetArrayTrackedDeviceProperty(0, " + std::to_string(property) +
-           ", 22, 12, error=0)";
-}
-
-TamberlaneRuntimeStreamSample streamSample(double t) {
-    return {t, {t + 0.1, t + 0.2, t + 0.3}, {t + 0.4, t + 0.5, t + 0.6}, 0x21, 0xABCD};
-}
-
-class ImuStream : public PluginTest {
-protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        serial(std::string(kSerial) + '\0');
-        stream({0, kHandle, 0, 0, 0, 0});
-    }
-
-    void serial(const std::string& bytes, int32_t error = 0) {
-        rt().SetSerialNumber(bytes.data(), static_cast<uint32_t>(bytes.size()), error);
-    }
-
-    void stream(const TamberlaneRuntimeStreamScript& script) {
-        rt().ScriptImuStream(kPath, &script);
-    }
-
-    void push(const std::vector<TamberlaneRuntimeStreamSample>& samples) {
-        rt().PushImuStreamSamples(samples.data(), static_cast<uint32_t>(samples.size()));
-    }
-
-    // Reads into an array of `capacity` slots with one spare slot after
-    // them, which must stay as it was.
-    std::vector<TamberlaneIMUStreamSample> drain(uint32_t capacity, bool expected = true) {
-        std::vector<TamberlaneIMUStreamSample> slots(capacity + 1);
-        std::memset(slots.data(), 0x5A, slots.size() * sizeof slots[0]);
-        uint32_t count = 99;
-        EXPECT_EQ(plugin.GetIMUStreamSamples(slots.data(), capacity, &count), expected);
-        EXPECT_LE(count, capacity);
-        const unsigned char* spare = reinterpret_cast<const unsigned char*>(&slots[capacity]);
-        for (std::size_t i = 0; i < sizeof slots[0]; ++i) {
-            EXPECT_EQ(spare[i], 0x5A) << "written past the capacity";
-        }
-        slots.resize(count);
-        return slots;
-    }
-};
-
-TEST_F(ImuStream, OpensAtFirstUseFromTheSerialAndReadsTheCalibration) {
+TEST_F(ImuStream, OpensAtFirstUseFromTheSerialAndReadsCalibrationAndTransform) {
     for (int property = 2064; property <= 2067; ++property) {
         rt().SetImuCalibration(property, 0, 12, 0.5f * static_cast<float>(property - 2063), 2.0f,
                                -1.0f);
     }
+    rt().SetImuTransform(0, 48, kTransform);
     open();
     EXPECT_TRUE(plugin.IsIMUStreamAvailable());
-    EXPECT_EQ(calls(),
-              (Calls{kSerialCall, kFetchIoBuffer, kOpenCall, calibrationCall(2064),
-                     calibrationCall(2065), calibrationCall(2066), calibrationCall(2067)}));
+    EXPECT_EQ(calls(), (Calls{kSerialCall, kFetchIoBuffer, kOpenCall, calibrationCall(2064),
+                              calibrationCall(2065), calibrationCall(2066), calibrationCall(2067),
+                              kTransformCall}));
     EXPECT_TRUE(plugin.IsIMUStreamAvailable());
     EXPECT_EQ(calls(), Calls{}) << "an open stream asks nothing more";
 
@@ -87,6 +36,11 @@ TEST_F(ImuStream, OpensAtFirstUseFromTheSerialAndReadsTheCalibration) {
     EXPECT_EQ(gyroScale[0], 1.0);
     EXPECT_EQ(accelBias[1], 2.0);
     EXPECT_EQ(accelScale[2], -1.0);
+    double transform[3][4];
+    ASSERT_TRUE(plugin.GetIMUStreamTransform(transform));
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(transform[i / 4][i % 4], static_cast<double>(kTransform[i])) << i;
+    }
 
     plugin.ShutdownPlugin();
     const Calls closing = calls();
@@ -210,67 +164,38 @@ TEST_F(ImuStream, AnOverlongOrPartialReadNeverWritesPastTheCapacityOrHalfASample
     }
 }
 
-TEST_F(ImuStream, CalibrationIsTrueOnlyWithAllFourPublishedAtTheirSize) {
+TEST_F(ImuStream, CalibrationAndTransformAreTrueOnlyWhenPublishedWholeAtTheirSize) {
     for (int property = 2064; property <= 2067; ++property) {
         rt().SetImuCalibration(property, 0, property == 2066 ? 8 : 12, 1, 1, 1);
     }
+    rt().SetImuTransform(0, 36, kTransform);
     open();
     ASSERT_TRUE(plugin.IsIMUStreamAvailable());
     double a[3], b[3], c[3], d[3];
     EXPECT_FALSE(plugin.GetIMUStreamCalibration(a, b, c, d));
+    double transform[3][4];
+    EXPECT_FALSE(plugin.GetIMUStreamTransform(transform));
+}
+
+// A host asking for the calibration first, right after opening its
+// session, gets it: the call opens the stream as the other two do.
+TEST_F(ImuStream, TheCalibrationRightAfterInitOpensTheStream) {
+    for (int property = 2064; property <= 2067; ++property) {
+        rt().SetImuCalibration(property, 0, 12, 1, 2, 3);
+    }
+    open();
+    double a[3], b[3], c[3], d[3];
+    ASSERT_TRUE(plugin.GetIMUStreamCalibration(a, b, c, d));
+    EXPECT_EQ(c[2], 3.0);
+    TamberlaneIMUStreamStatus status = {};
+    ASSERT_TRUE(plugin.GetIMUStreamStatus(&status));
+    EXPECT_EQ(status.state, TAMBERLANE_STREAM_OPEN);
 }
 
 TEST_F(ImuStream, NoSerialAndNoScriptMeansTheDefaultRuntimeHasNone) {
     rt().Reset();
     open();
     EXPECT_FALSE(plugin.IsIMUStreamAvailable());
-}
-
-// The simulated SteamVR headset: 1000 Hz on its clock, a ring of 512.
-class SimulatedStream : public PluginTest {
-protected:
-    void TearDown() override {
-        PluginTest::TearDown();
-        rt().SetManualClock(false, 0.0);
-    }
-};
-
-TEST_F(SimulatedStream, SteamVrPublishesARingThatASlowReaderFallsBehind) {
-    ASSERT_TRUE(rt().Simulate("steamvr"));
-    rt().SetManualClock(true, 0.0);
-    open();
-    ASSERT_TRUE(plugin.IsIMUStreamAvailable());
-    rt().SetManualClock(true, 0.1005);
-    std::vector<TamberlaneIMUStreamSample> got(2048);
-    uint32_t count = 0;
-    ASSERT_TRUE(plugin.GetIMUStreamSamples(got.data(), 2048, &count));
-    ASSERT_EQ(count, 101u) << "samples 0 to 100 ms";
-    for (uint32_t i = 1; i < count; ++i) {
-        EXPECT_NEAR(got[i].timestamp_s - got[i - 1].timestamp_s, 0.001, 1e-12) << i;
-    }
-    double gyroBias[3], gyroScale[3], accelBias[3], accelScale[3];
-    ASSERT_TRUE(plugin.GetIMUStreamCalibration(gyroBias, gyroScale, accelBias, accelScale));
-    double rotation[9], gyro[3], accel[3];
-    rt().SimulatedMotion(got[50].timestamp_s, rotation, gyro, accel);
-    for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_NEAR((got[50].accelerometer[axis] - accelBias[axis]) * accelScale[axis], accel[axis],
-                    0.05);
-        EXPECT_NEAR((got[50].gyroscope[axis] - gyroBias[axis]) * gyroScale[axis], gyro[axis], 0.01);
-    }
-
-    rt().SetManualClock(true, 5.0);
-    ASSERT_TRUE(plugin.GetIMUStreamSamples(got.data(), 2048, &count));
-    ASSERT_EQ(count, 512u) << "what the ring still holds";
-    EXPECT_DOUBLE_EQ(got[count - 1].timestamp_s, 5.0);
-}
-
-TEST_F(SimulatedStream, OtherVariantsPublishNone) {
-    for (const char* variant : {"full", "no-raw-imu", "io-buffers", "disconnected"}) {
-        ASSERT_TRUE(rt().Simulate(variant));
-        open();
-        EXPECT_FALSE(plugin.IsIMUStreamAvailable()) << variant;
-        plugin.ShutdownPlugin();
-    }
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+// The headset's measured IMU stream: SteamVR's ring of vr::ImuSample_t under
+// "/devices/lighthouse/<serial>/imu", opened at its first use in a session,
+// read in place into the host's array, and closed and opened again when it
+// goes quiet, fails, or the headset changes: the checks ride on the host's
+// own calls, so there is no thread and no timer.
+#include <tamberlane.h>
+
+#include <openvr.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "session/plugin_state.h"
+#include "session/runtime_operations.h"
+#include "stream/host_clock.h"
+#include "stream/stream_accounting.h"
+#include "stream/stream_device.h"
+
+namespace tamberlane {
+namespace {
+
+static_assert(sizeof(vr::ImuSample_t) == 64, "the runtime's stream sample");
+static_assert(offsetof(vr::ImuSample_t, vAccel) == 8, "stream accelerometer");
+static_assert(offsetof(vr::ImuSample_t, vGyro) == 32, "stream gyroscope");
+static_assert(offsetof(vr::ImuSample_t, unOffScaleFlags) == 56, "stream off-scale bits");
+static_assert(sizeof(TamberlaneIMUStreamSample) == sizeof(vr::ImuSample_t),
+              "a host's sample holds one of the runtime's in place");
+static_assert(alignof(TamberlaneIMUStreamSample) == alignof(vr::ImuSample_t),
+              "a host's array is aligned for the runtime's samples");
+
+constexpr double kRetryAfter_s = 0.25;
+// A stream with nothing new for this long, while the headset is connected,
+// has stopped: SteamVR keeps a handle open on a ring nobody writes any more
+// after a reconnect, a restart, or a version that moved the path.
+constexpr double kStalledAfter_s = 0.5;
+constexpr uint32_t kSampleSize = sizeof(vr::ImuSample_t);
+// The most whole samples one Read may ask for.
+constexpr uint32_t kMostPerRead = UINT32_MAX / kSampleSize;
+
+// What the reader keeps between calls; reset when a new session is seen.
+struct StreamReader {
+    uint32_t session;
+    int32_t state;
+    double nextTry_s;
+    // The serial the stream was last opened for, and since when nothing new.
+    bool everOpened;
+    Serial serial;
+    double quietSince_s;
+    uint32_t reopened;
+    double lastRead_s;
+    ImuProperties properties;
+    StreamAccounting accounting;
+};
+
+StreamReader reader = {};
+
+void startSessionIfNew() {
+    if (reader.session != pluginState.sessions) {
+        reader = StreamReader{};
+        reader.session = pluginState.sessions;
+        reader.accounting.reset();
+    }
+}
+
+// Why the stream is not open when Open answered `result`.
+int32_t refusalState(vr::EIOBufferError result) {
+    return errorCode(result) == vr::IOBuffer_PathDoesNotExist ? TAMBERLANE_STREAM_PATH_MISSING
+                                                              : TAMBERLANE_STREAM_OPEN_REFUSED;
+}
+
+// Opens the stream unless it is open or the last try was too recent.
+bool streamOpen() {
+    if (pluginState.imuStream != 0) {
+        return true;
+    }
+    startSessionIfNew();
+    const double now_s = hostClock_s();
+    if (reader.state != TAMBERLANE_STREAM_NOT_TRIED && now_s < reader.nextTry_s) {
+        return false;
+    }
+    reader.nextTry_s = now_s + kRetryAfter_s;
+    Serial serial;
+    if (!readSerial(*pluginState.system, serial)) {
+        reader.state = TAMBERLANE_STREAM_NO_SERIAL;
+        return false;
+    }
+    vr::IVRIOBuffer* buffers = vr::VRIOBuffer();
+    if (buffers == nullptr) {
+        reader.state = TAMBERLANE_STREAM_NO_INTERFACE;
+        return false;
+    }
+    StreamPath path;
+    streamPathOf(serial, path);
+    vr::IOBufferHandle_t handle = 0;
+    const vr::EIOBufferError result =
+        buffers->Open(path.text, vr::IOBufferMode_Read, kSampleSize, 0, &handle);
+    if (result != vr::IOBuffer_Success || handle == 0) {
+        reader.state = result != vr::IOBuffer_Success ? refusalState(result)
+                                                      : TAMBERLANE_STREAM_OPEN_REFUSED;
+        return false;
+    }
+    pluginState.imuStream = handle;
+    reader.state = TAMBERLANE_STREAM_OPEN;
+    if (reader.everOpened) {
+        ++reader.reopened;
+        reader.accounting.reopened(sameSerial(serial, reader.serial), now_s);
+    }
+    reader.everOpened = true;
+    reader.serial = serial;
+    reader.quietSince_s = now_s;
+    readImuProperties(*pluginState.system, reader.properties);
+    return true;
+}
+
+void closeStream(vr::IVRIOBuffer& buffers, int32_t state, double now_s) {
+    buffers.Close(pluginState.imuStream);
+    pluginState.imuStream = 0;
+    reader.state = state;
+    reader.properties.calibrated = false;
+    reader.properties.transformed = false;
+    reader.nextTry_s = now_s + kRetryAfter_s;
+}
+
+// After a drain that found nothing new: whether the stream still stands for
+// the headset that is there, and still runs.
+void checkQuietStream(vr::IVRIOBuffer& buffers, double now_s) {
+    Serial serial;
+    const bool gone = !isHeadsetConnected(*pluginState.system) ||
+                      (readSerial(*pluginState.system, serial) && !sameSerial(serial, reader.serial));
+    if (gone || now_s - reader.quietSince_s >= kStalledAfter_s) {
+        closeStream(buffers, TAMBERLANE_STREAM_STALLED, now_s);
+    }
+}
+
+// The runtime's sample, read into `slot`, as the host's: the same numbers,
+// gyroscope first. Only the two vectors trade places; the time and the
+// off-scale bits already sit where the host's sample has them.
+void toHostSample(TamberlaneIMUStreamSample& slot) {
+    static_assert(
+        offsetof(TamberlaneIMUStreamSample, gyroscope) == offsetof(vr::ImuSample_t, vAccel),
+        "the vectors trade places");
+    static_assert(offsetof(TamberlaneIMUStreamSample, off_scale) ==
+                      offsetof(vr::ImuSample_t, unOffScaleFlags),
+                  "the off-scale bits stay");
+    double accelerometer[3];
+    std::memcpy(accelerometer, slot.gyroscope, sizeof accelerometer);
+    std::memcpy(slot.gyroscope, slot.accelerometer, sizeof accelerometer);
+    std::memcpy(slot.accelerometer, accelerometer, sizeof accelerometer);
+    slot.reserved = 0;
+}
+
+// Reads whole samples into `samples` until the runtime has no more or the
+// capacity is reached; false after a failed Read, with `taken` still
+// counting what came before it.
+bool readWhole(vr::IVRIOBuffer& buffers, TamberlaneIMUStreamSample* samples, uint32_t capacity,
+               uint32_t& taken) {
+    taken = 0;
+    while (taken < capacity) {
+        const uint32_t wanted = std::min(capacity - taken, kMostPerRead);
+        const uint32_t asked = wanted * kSampleSize;
+        uint32_t reported = 0;
+        if (buffers.Read(pluginState.imuStream, samples + taken, asked, &reported) !=
+            vr::IOBuffer_Success) {
+            return false;
+        }
+        // Only whole samples the runtime wrote within what was asked count;
+        // a partial one ends the call, so none is ever half old, half new.
+        const uint32_t whole = std::min(reported, asked) / kSampleSize;
+        taken += whole;
+        if (whole < wanted || reported % kSampleSize != 0) {
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+}  // namespace tamberlane
+
+using tamberlane::pluginState;
+using tamberlane::reader;
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL IsIMUStreamAvailable(void) {
+    return tamberlane::sessionUsable() && tamberlane::streamOpen();
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
+GetIMUStreamSamples(TamberlaneIMUStreamSample* samples, uint32_t capacity, uint32_t* count) {
+    if (count != nullptr) {
+        *count = 0;
+    }
+    if (samples == nullptr || count == nullptr || !tamberlane::sessionUsable() ||
+        !tamberlane::streamOpen()) {
+        return false;
+    }
+    vr::IVRIOBuffer* buffers = vr::VRIOBuffer();
+    if (buffers == nullptr) {
+        return false;
+    }
+    uint32_t taken = 0;
+    const bool readAll = tamberlane::readWhole(*buffers, samples, capacity, taken);
+    const double now_s = tamberlane::hostClock_s();
+    reader.lastRead_s = now_s;
+    for (uint32_t i = 0; i < taken; ++i) {
+        tamberlane::toHostSample(samples[i]);
+    }
+    *count = reader.accounting.take(samples, taken, now_s);
+    if (!readAll) {
+        tamberlane::closeStream(*buffers, TAMBERLANE_STREAM_READ_FAILED, now_s);
+        return *count > 0;
+    }
+    if (*count > 0) {
+        reader.quietSince_s = now_s;
+    } else {
+        tamberlane::checkQuietStream(*buffers, now_s);
+    }
+    return true;
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamCalibration(double gyro_bias[3],
+                                                                       double gyro_scale[3],
+                                                                       double accel_bias[3],
+                                                                       double accel_scale[3]) {
+    if (gyro_bias == nullptr || gyro_scale == nullptr || accel_bias == nullptr ||
+        accel_scale == nullptr || !tamberlane::sessionUsable() || !tamberlane::streamOpen() ||
+        !reader.properties.calibrated) {
+        return false;
+    }
+    double* const outputs[4] = {gyro_bias, gyro_scale, accel_bias, accel_scale};
+    for (int property = 0; property < 4; ++property) {
+        std::memcpy(outputs[property], reader.properties.calibration[property],
+                    sizeof reader.properties.calibration[property]);
+    }
+    return true;
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamTransform(double imu_to_head[3][4]) {
+    if (imu_to_head == nullptr || !tamberlane::sessionUsable() || !tamberlane::streamOpen() ||
+        !reader.properties.transformed) {
+        return false;
+    }
+    std::memcpy(imu_to_head, reader.properties.imuToHead, sizeof reader.properties.imuToHead);
+    return true;
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
+GetIMUStreamStatus(TamberlaneIMUStreamStatus* status) {
+    if (status == nullptr || !tamberlane::sessionUsable()) {
+        return false;
+    }
+    tamberlane::startSessionIfNew();
+    TamberlaneIMUStreamStatus filled = {};
+    filled.open = pluginState.imuStream != 0 ? 1u : 0u;
+    filled.reopened = reader.reopened;
+    filled.last_read_host_s = reader.lastRead_s;
+    filled.state = reader.state;
+    reader.accounting.fill(filled);
+    *status = filled;
+    return true;
+}
