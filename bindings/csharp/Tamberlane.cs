@@ -66,7 +66,7 @@ namespace Tamberlane
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         public static extern int GetTrackingState();
 
-        // The measured IMU stream: three exports newer than the eleven above;
+        // The measured IMU stream: five exports newer than the eleven above;
         // a library built before them throws EntryPointNotFoundException.
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
         [return: MarshalAs(UnmanagedType.U1)]
@@ -105,6 +105,30 @@ namespace Tamberlane
                 throw new ArgumentException(
                     name + " must hold three values (x, y, z), which the library writes", name);
             }
+        }
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetIMUStreamStatus(out StreamStatus status);
+
+        // The library writes twelve values, row by row: only the checked
+        // call below is public.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl,
+                   EntryPoint = "GetIMUStreamTransform")]
+        [return: MarshalAs(UnmanagedType.U1)]
+        private static extern bool GetIMUStreamTransformUnchecked([Out] double[] imuToHead);
+
+        // Throws ArgumentException for a missing array or one of fewer than
+        // twelve values; Headset.ReadStreamTransform makes the array itself.
+        public static bool GetIMUStreamTransform(double[] imuToHead)
+        {
+            if (imuToHead == null || imuToHead.Length < 12)
+            {
+                throw new ArgumentException(
+                    "imuToHead must hold twelve values (three rows of four), which the library " +
+                    "writes", "imuToHead");
+            }
+            return GetIMUStreamTransformUnchecked(imuToHead);
         }
 
         // The tracking-system name as a managed string (UTF-8).
@@ -149,8 +173,9 @@ namespace Tamberlane
     // One sample of the headset's measured IMU stream, exactly as the runtime
     // gave it (its time; rad/s and m/s^2, as SteamVR's Lighthouse driver is
     // understood to give them, inferred from Valve's Lighthouse pages, not
-    // documented by OpenVR; the IMU's frame): 64 bytes, as the library's
-    // TamberlaneIMUStreamSample.
+    // documented by OpenVR; raw, in the IMU's frame, +g up at rest): 64
+    // bytes, as the library's TamberlaneIMUStreamSample. Gyroscope first:
+    // not the field order of OpenVR's vr::ImuSample_t.
     [StructLayout(LayoutKind.Explicit, Size = 64)]
     public struct StreamSample
     {
@@ -163,6 +188,40 @@ namespace Tamberlane
         [FieldOffset(48)] public double AccelZ;
         [FieldOffset(56)] public uint OffScale;
         [FieldOffset(60)] public uint Reserved;
+    }
+
+    // Why the stream is or is not open, as TamberlaneIMUStreamStatus.state.
+    public enum StreamState
+    {
+        NotTried = 0,
+        Open = 1,
+        NoInterface = 2,
+        NoSerial = 3,
+        PathMissing = 4,
+        OpenRefused = 5,
+        ReadFailed = 6,
+        Stalled = 7
+    }
+
+    // What the library knows of the stream in this session: 72 bytes, as
+    // the library's TamberlaneIMUStreamStatus. Host times are the host's
+    // monotonic clock in seconds (QueryPerformanceCounter / frequency on
+    // Windows, CLOCK_MONOTONIC on Linux); a sample's TimestampSeconds +
+    // ClockOffsetSeconds is on it.
+    [StructLayout(LayoutKind.Explicit, Size = 72)]
+    public struct StreamStatus
+    {
+        [FieldOffset(0)] public uint Open;
+        [FieldOffset(4)] public uint Reopened;
+        [FieldOffset(8)] public ulong Delivered;
+        [FieldOffset(16)] public ulong Lost;
+        [FieldOffset(24)] public ulong TimeJumps;
+        [FieldOffset(32)] public double NominalPeriodSeconds;
+        [FieldOffset(40)] public double NewestSampleSeconds;
+        [FieldOffset(48)] public double LastReadHostSeconds;
+        [FieldOffset(56)] public double ClockOffsetSeconds;
+        [FieldOffset(64)] public StreamState State;
+        [FieldOffset(68)] public uint Reserved;
     }
 
     // The factory calibration of the measured stream's IMU, as the runtime
@@ -307,6 +366,59 @@ namespace Tamberlane
             {
                 throw OlderLibrary(e);
             }
+        }
+
+        // The stream's status; throws InvalidOperationException without a
+        // usable session. It never opens the stream.
+        public StreamStatus ReadStreamStatus()
+        {
+            StreamStatus status;
+            bool usable;
+            try
+            {
+                lock (sessionLock)
+                {
+                    usable = TamberlaneNative.GetIMUStreamStatus(out status);
+                }
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
+            if (!usable)
+            {
+                throw new InvalidOperationException(
+                    "no usable session: the runtime handed out no system interface");
+            }
+            return status;
+        }
+
+        // The IMU's pose in the head's frame, [row, column] with the
+        // translation (meters) in column 3, or null when the runtime
+        // publishes none.
+        public double[,] ReadStreamTransform()
+        {
+            double[] values = new double[12];
+            try
+            {
+                lock (sessionLock)
+                {
+                    if (!TamberlaneNative.GetIMUStreamTransform(values))
+                    {
+                        return null;
+                    }
+                }
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
+            double[,] transform = new double[3, 4];
+            for (int i = 0; i < 12; i++)
+            {
+                transform[i / 4, i % 4] = values[i];
+            }
+            return transform;
         }
 
         static InvalidOperationException OlderLibrary(Exception e)

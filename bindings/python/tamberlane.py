@@ -20,8 +20,8 @@ from dataclasses import dataclass
 
 __version__ = "0.1.0"
 
-__all__ = ["Headset", "ImuSample", "StreamSample", "TrackingState", "TamberlaneError",
-           "load_library"]
+__all__ = ["Headset", "ImuSample", "StreamSample", "StreamStatus", "TrackingState",
+           "TamberlaneError", "load_library"]
 
 
 class TamberlaneError(RuntimeError):
@@ -55,7 +55,8 @@ class StreamSample(ctypes.Structure):
     """One sample of the headset's measured IMU stream, as the runtime gave it:
     its own time; rad/s and m/s^2, as SteamVR's Lighthouse driver is understood
     to give them (inferred from Valve's Lighthouse pages), not documented by
-    OpenVR; in the IMU's frame."""
+    OpenVR; raw, in the IMU's frame, the accelerometer reading +g up at rest.
+    Gyroscope first: not the field order of OpenVR's vr::ImuSample_t."""
 
     _fields_ = [("timestamp_s", ctypes.c_double), ("gyroscope", ctypes.c_double * 3),
                 ("accelerometer", ctypes.c_double * 3), ("off_scale", ctypes.c_uint32),
@@ -65,6 +66,39 @@ class StreamSample(ctypes.Structure):
         return (f"StreamSample(timestamp_s={self.timestamp_s!r}, gyroscope={tuple(self.gyroscope)},"
                 f" accelerometer={tuple(self.accelerometer)}, off_scale={self.off_scale:#x})")
 
+
+class StreamStatus(ctypes.Structure):
+    """What the library knows of the stream in this session (see
+    tamberlane.h): host times are the host's monotonic clock in seconds
+    (CLOCK_MONOTONIC on Linux, QueryPerformanceCounter on Windows), and
+    timestamp_s + clock_offset_s puts a sample on it."""
+
+    _fields_ = [("open", ctypes.c_uint32), ("reopened", ctypes.c_uint32),
+                ("delivered", ctypes.c_uint64), ("lost", ctypes.c_uint64),
+                ("time_jumps", ctypes.c_uint64), ("nominal_period_s", ctypes.c_double),
+                ("newest_sample_s", ctypes.c_double), ("last_read_host_s", ctypes.c_double),
+                ("clock_offset_s", ctypes.c_double), ("state", ctypes.c_int32),
+                ("reserved", ctypes.c_uint32)]
+
+    # The values of `state`, as tamberlane.h names them.
+    STATES = ("not_tried", "open", "no_interface", "no_serial", "path_missing",
+              "open_refused", "read_failed", "stalled")
+
+    @property
+    def state_name(self):
+        return self.STATES[self.state] if 0 <= self.state < len(self.STATES) else str(self.state)
+
+    def __repr__(self):
+        fields = ", ".join(f"{name}={getattr(self, name)!r}" for name, _ in self._fields_
+                           if name != "reserved")
+        return f"StreamStatus({fields}, state_name={self.state_name!r})"
+
+
+# The layout the library's header checks at compile time.
+assert ctypes.sizeof(StreamSample) == 64
+assert ctypes.sizeof(StreamStatus) == 72
+assert StreamStatus.delivered.offset == 8 and StreamStatus.nominal_period_s.offset == 32
+assert StreamStatus.clock_offset_s.offset == 56 and StreamStatus.state.offset == 64
 
 _c_float_p = ctypes.POINTER(ctypes.c_float)
 _c_double_p = ctypes.POINTER(ctypes.c_double)
@@ -86,10 +120,13 @@ SIGNATURES = {
     "GetIMUStreamSamples": (ctypes.c_bool, [ctypes.POINTER(StreamSample), ctypes.c_uint32,
                                             ctypes.POINTER(ctypes.c_uint32)]),
     "GetIMUStreamCalibration": (ctypes.c_bool, [_c_double_p] * 4),
+    "GetIMUStreamStatus": (ctypes.c_bool, [ctypes.POINTER(StreamStatus)]),
+    "GetIMUStreamTransform": (ctypes.c_bool, [ctypes.POINTER((ctypes.c_double * 4) * 3)]),
 }
 # Exports that came after the first eleven: a library built before them
 # still loads, and the methods that need one say it is missing.
-OPTIONAL = {"IsIMUStreamAvailable", "GetIMUStreamSamples", "GetIMUStreamCalibration"}
+OPTIONAL = {"IsIMUStreamAvailable", "GetIMUStreamSamples", "GetIMUStreamCalibration",
+            "GetIMUStreamStatus", "GetIMUStreamTransform"}
 
 
 # The library takes one call at a time (its state has no lock), so every
@@ -363,6 +400,23 @@ class Headset:
             return None
         names = ("gyro_bias", "gyro_scale", "accel_bias", "accel_scale")
         return {name: tuple(values) for name, values in zip(names, arrays)}
+
+    def stream_status(self):
+        """The stream's StreamStatus; raises TamberlaneError when no session is
+        open. It never opens the stream."""
+        self._require_session()
+        status = StreamStatus()
+        if not self._stream_export("GetIMUStreamStatus")(ctypes.byref(status)):
+            raise TamberlaneError("no usable session: the runtime handed out no system interface")
+        return status
+
+    def stream_transform(self):
+        """The IMU's pose in the head's frame as three rows of four (rotation,
+        then translation in meters), or None when the runtime published none."""
+        matrix = ((ctypes.c_double * 4) * 3)()
+        if not self._stream_export("GetIMUStreamTransform")(ctypes.byref(matrix)):
+            return None
+        return tuple(tuple(row) for row in matrix)
 
     def gyroscope(self):
         """(x, y, z) in rad/s; raises TamberlaneError when no session is open."""

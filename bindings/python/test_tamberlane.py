@@ -42,15 +42,28 @@ class Bindings(unittest.TestCase):
         self.assertTrue(RUNTIME.TamberlaneRuntime_Simulate(b"steamvr"))
         self.assertEqual(ctypes.sizeof(tamberlane.StreamSample), 64)
         with tamberlane.Headset(self.library) as headset:
-            self.assertTrue(headset.stream_available)
-            self.assertEqual(set(headset.stream_calibration()),
+            self.assertEqual(headset.stream_status().state_name, "not_tried")
+            calibration = headset.stream_calibration()
+            self.assertEqual(set(calibration),
                              {"gyro_bias", "gyro_scale", "accel_bias", "accel_scale"})
+            transform = headset.stream_transform()
+            self.assertEqual(len(transform), 3)
             time.sleep(0.02)
             samples = headset.read_stream()
             self.assertGreater(len(samples), 5)
             steps = [b.timestamp_s - a.timestamp_s for a, b in zip(samples, samples[1:])]
             self.assertTrue(all(abs(step - 0.001) < 1e-9 for step in steps), steps)
-            self.assertLess(samples[-1].accelerometer[1], -9.0)
+            # Raw in the IMU's frame; calibrated and turned into the head's,
+            # the level headset reads +g up.
+            raw = samples[-1].accelerometer
+            calibrated = [(raw[i] - calibration["accel_bias"][i]) * calibration["accel_scale"][i]
+                          for i in range(3)]
+            up = sum(transform[1][i] * calibrated[i] for i in range(3))
+            self.assertAlmostEqual(up, 9.81, delta=0.1)
+            status = headset.stream_status()
+            self.assertEqual((status.state_name, status.open), ("open", 1))
+            self.assertEqual(status.delivered, len(samples))
+            self.assertEqual(status.newest_sample_s, samples[-1].timestamp_s)
         self.assertFalse(headset.stream_available)
         with self.assertRaises(tamberlane.TamberlaneError):
             headset.read_stream()

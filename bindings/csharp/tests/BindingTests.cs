@@ -140,14 +140,21 @@ static class BindingTests
         Environment.SetEnvironmentVariable("VR_OVERRIDE", saved);
     }
 
-    // The stream's struct is the library's 64 bytes, and the simulated
-    // SteamVR headset's samples arrive 1 ms apart.
+    // The stream's structs are the library's 64 and 72 bytes, and the
+    // simulated SteamVR headset's samples arrive 1 ms apart, raw in the
+    // IMU's frame until calibrated and transformed.
     static void TheMeasuredStream()
     {
         Check(Marshal.SizeOf(typeof(StreamSample)) == 64, "StreamSample is 64 bytes");
+        Check(Marshal.SizeOf(typeof(StreamStatus)) == 72, "StreamStatus is 72 bytes");
+        Check((int)Marshal.OffsetOf(typeof(StreamStatus), "ClockOffsetSeconds") == 56 &&
+                  (int)Marshal.OffsetOf(typeof(StreamStatus), "State") == 64,
+              "StreamStatus's fields where the library writes them");
         Check(Runtime.TamberlaneRuntime_Simulate("steamvr"), "the steamvr variant");
         using (Headset headset = Headset.Open())
         {
+            Check(headset.ReadStreamStatus().State == StreamState.NotTried,
+                  "the status opens nothing");
             Check(headset.IsStreamAvailable, "IsIMUStreamAvailable");
             System.Threading.Thread.Sleep(20);
             StreamSample[] samples = new StreamSample[1024];
@@ -158,11 +165,33 @@ static class BindingTests
                 double step = samples[i].TimestampSeconds - samples[i - 1].TimestampSeconds;
                 Check(Math.Abs(step - 0.001) < 1e-9, "stream step " + step);
             }
-            Check(count == 0 || samples[count - 1].AccelY < -9.0, "stream accelerometer");
             StreamCalibration calibration = headset.ReadStreamCalibration();
             Check(calibration != null && calibration.GyroScale[2] > 0.5 &&
                       calibration.AccelScale[0] > 0.5,
                   "the stream's calibration through Headset");
+            double[,] transform = headset.ReadStreamTransform();
+            Check(transform != null, "the stream's transform through Headset");
+            StreamSample last = samples[count - 1];
+            double[] raw = { last.AccelX, last.AccelY, last.AccelZ };
+            double up = 0;
+            for (int i = 0; i < 3; i++)
+            {
+                up += transform[1, i] * (raw[i] - calibration.AccelBias[i]) *
+                      calibration.AccelScale[i];
+            }
+            Check(Math.Abs(up - 9.81) < 0.1, "calibrated and transformed, +g up: " + up);
+            StreamStatus status = headset.ReadStreamStatus();
+            Check(status.State == StreamState.Open && status.Delivered == (ulong)count,
+                  "the status counts what was delivered: " + status.Delivered);
+            try
+            {
+                TamberlaneNative.GetIMUStreamTransform(new double[9]);
+                Check(false, "a transform array of nine values is refused");
+            }
+            catch (ArgumentException refused)
+            {
+                Check(refused.ParamName == "imuToHead", "the short array named");
+            }
             try
             {
                 TamberlaneNative.GetIMUStreamCalibration(new double[3], new double[2],
