@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         recording.stream.empty()
             ? runtime::createReplayedHeadset(std::move(samples), std::move(recording.recordedTimes),
                                              settings)
-            : runtime::createStreamReplay(std::move(recording.stream), settings.stepwise, "");
+            : runtime::createStreamReplay(std::move(recording.stream), recording.streamMetadata,
+                                          settings.stepwise, "");
     runtime::Headset& headset = *replayed;
     runtime::setManualClock(true, 0.0);
     headset.open();

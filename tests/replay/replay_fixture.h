@@ -78,10 +78,11 @@ protected:
 // Records `count` rows of what the runtime now offers into `path` with the
 // probe, from `source`.
 inline void record(const Plugin& plugin, const std::string& path, long count,
-                   probe::Source source = probe::Source::Auto) {
+                   probe::Source source = probe::Source::Auto, bool calibrate = false) {
     probe::Options options;
     options.format = probe::Format::Json;
     options.source = source;
+    options.calibrate = calibrate;
     options.count = count;
     options.rate_hz = 2000.0;
     options.recordPath = path;

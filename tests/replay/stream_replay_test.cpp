@@ -18,17 +18,31 @@ namespace {
 constexpr const char* kColumns =
     "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,off_scale";
 
-// Each row's fields after the host's elapsed time.
+// What the headset said of itself (the "# key: value" lines), then each
+// row's fields after the host's elapsed time.
 std::vector<std::string> measured(const std::string& path) {
     const std::vector<std::string> text = lines(readFile(path));
     EXPECT_GE(text.size(), 2u);
     EXPECT_EQ(text[0].rfind("# tamberlane IMU stream", 0), 0u) << text[0];
-    EXPECT_EQ(text[1], kColumns);
     std::vector<std::string> rows;
-    for (std::size_t i = 2; i < text.size(); ++i) {
+    std::size_t i = 1;
+    for (; i < text.size() && text[i].rfind("# ", 0) == 0; ++i) {
+        rows.push_back(text[i]);
+    }
+    EXPECT_LT(i, text.size());
+    EXPECT_EQ(text[i], kColumns);
+    for (++i; i < text.size(); ++i) {
         rows.push_back(text[i].substr(text[i].find(',') + 1));
     }
     return rows;
+}
+
+std::size_t metadataLines(const std::vector<std::string>& measured) {
+    std::size_t count = 0;
+    while (count < measured.size() && measured[count].rfind("# ", 0) == 0) {
+        ++count;
+    }
+    return count;
 }
 
 class StreamReplay : public Replay {};
@@ -41,10 +55,33 @@ TEST_F(StreamReplay, TheSimulatedSteamVrStreamComesBackBitForBitAt1000Hz) {
     ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));
     ASSERT_NO_FATAL_FAILURE(record(plugin, second, 1000, probe::Source::Stream));
     const std::vector<std::string> recorded = measured(first);
-    ASSERT_EQ(recorded.size(), 1000u);
-    EXPECT_EQ(measured(second), recorded);
+    ASSERT_EQ(metadataLines(recorded), 6u) << "values, the four calibration vectors, transform";
+    ASSERT_EQ(recorded.size(), 1006u);
+    EXPECT_EQ(measured(second), recorded) << "with what the headset published of itself";
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+// A calibrated recording says so, and its replay publishes no calibration
+// to apply a second time.
+TEST_F(StreamReplay, ACalibratedRecordingReplaysWithNoCalibration) {
+    const std::string path = file("stream-calibrated.csv");
+    ASSERT_TRUE(rt().Simulate("steamvr"));
+    ASSERT_NO_FATAL_FAILURE(record(plugin, path, 50, probe::Source::Stream, true));
+    const std::vector<std::string> recorded = measured(path);
+    ASSERT_GT(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0], "# values: calibrated");
+    openReplay("replay-step:" + path);
+    ASSERT_TRUE(plugin.IsIMUStreamAvailable());
+    double a[3], b[3], c[3], d[3], transform[3][4];
+    EXPECT_FALSE(plugin.GetIMUStreamCalibration(a, b, c, d));
+    EXPECT_FALSE(plugin.GetIMUStreamTransform(transform));
+    TamberlaneIMUStreamSample got[8];
+    uint32_t count = 0;
+    ASSERT_TRUE(plugin.GetIMUStreamSamples(got, 8, &count));
+    ASSERT_GT(count, 0u);
+    EXPECT_NEAR(got[0].accelerometer[1], 9.81, 0.1) << "+g up, in the head's frame";
+    std::remove(path.c_str());
 }
 
 TEST_F(StreamReplay, AwkwardNumbersNaNAndOffScaleBitsSurviveTheRoundTrip) {
@@ -63,9 +100,10 @@ TEST_F(StreamReplay, AwkwardNumbersNaNAndOffScaleBitsSurviveTheRoundTrip) {
     rt().PushImuStreamSamples(samples.data(), static_cast<uint32_t>(samples.size()));
     ASSERT_NO_FATAL_FAILURE(record(plugin, first, 3, probe::Source::Stream));
     const std::vector<std::string> recorded = measured(first);
-    ASSERT_EQ(recorded.size(), 3u);
+    ASSERT_EQ(recorded.size(), 4u);
+    EXPECT_EQ(recorded[0], "# values: raw") << "nothing else published";
     // Gyroscope first, as the host sees them; the runtime holds accel first.
-    EXPECT_EQ(recorded[0], "1700000000.1,nan,-0,0.3333333333333333,0.1,-1e-300,5e-324,63");
+    EXPECT_EQ(recorded[1], "1700000000.1,nan,-0,0.3333333333333333,0.1,-1e-300,5e-324,63");
 
     runtime().Reset();
     ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));
@@ -129,7 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadStream{"BadOffScale", std::string(kColumns) + "\n0,1,2,3,4,5,6,7,-1\n",
                   "row 3: off_scale \"-1\" is no whole number from 0 to 4294967295"},
         BadStream{"NaNElapsed", std::string(kColumns) + "\nnan,1,2,3,4,5,6,7,0\n",
-                  "row 3: malformed number \"nan\" for elapsed_s"}),
+                  "row 3: malformed number \"nan\" for elapsed_s"},
+        BadStream{"ShortCalibration", "# values: raw\n# gyro_bias: 1,2\n" + std::string(kColumns),
+                  "row 3: gyro_bias takes three numbers; this one is \"1,2\""},
+        BadStream{"OtherValues", "# values: cooked\n",
+                  "row 2: values takes raw or calibrated; this one is \"cooked\""},
+        BadStream{"RowsCountedAfterUnknownKeys",
+                  "# device: LHR-1\n# values: raw\n" + std::string(kColumns) + "\n0,1,2\n",
+                  "row 5: 3 fields, but the header has 9"}),
     CaseName());
 
 }  // namespace

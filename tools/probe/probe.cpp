@@ -17,16 +17,21 @@
 #include "report/quality.h"
 #include "report/sample_writer.h"
 #include "report/state_watch.h"
-#include "report/stream_rows.h"
 #include "runtime_messages/init_failure.h"
 #include "runtime_messages/openvr_api_hint.h"
 #include "runtime_messages/stderr_tap.h"
+#include "stream/stream_calibration.h"
+#include "stream/stream_health.h"
+#include "stream/stream_rows.h"
 #include "terminal/live_view.h"
 
 namespace probe {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a run waits for the library to open a closed stream again.
+constexpr double kStreamPatience_s = 5.0;
 
 // VRInitError_Init_FileNotFound, which the library also reports when it
 // finds no openvr_api.
@@ -75,18 +80,31 @@ bool waitUntil(Clock::time_point deadline, Stopped stopped, Meanwhile meanwhile)
 }
 
 Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libraryPath,
-                  bool rawImuInterface, Source source) {
+                  bool rawImuInterface, Source source, bool calibrate) {
     Status status = {};
+    status.streamState = -1;
     status.streamExports = api.IsIMUStreamAvailable != nullptr &&
                            api.GetIMUStreamSamples != nullptr &&
                            api.GetIMUStreamCalibration != nullptr;
     if (status.streamExports) {
-        double bias[3], scale[3], accelBias[3], accelScale[3];
         status.stream = api.IsIMUStreamAvailable();
         status.streamCalibration =
-            status.stream && api.GetIMUStreamCalibration(bias, scale, accelBias, accelScale);
+            status.stream &&
+            api.GetIMUStreamCalibration(status.calibration[0], status.calibration[1],
+                                        status.calibration[2], status.calibration[3]);
+        double transform[3][4];
+        status.streamTransform = status.stream && api.GetIMUStreamTransform != nullptr &&
+                                 api.GetIMUStreamTransform(transform);
+        for (int i = 0; status.streamTransform && i < 12; ++i) {
+            status.imuToHead[i] = transform[i / 4][i % 4];
+        }
+        TamberlaneIMUStreamStatus streamStatus;
+        if (api.GetIMUStreamStatus != nullptr && api.GetIMUStreamStatus(&streamStatus)) {
+            status.streamState = streamStatus.state;
+        }
     }
     status.rowsFromStream = status.stream && source != Source::Exports;
+    status.calibrated = calibrate && status.rowsFromStream;
     status.library = libraryPath;
     status.rawImuInterface = rawImuInterface;
     status.driver = api.GetDriverName();
@@ -151,13 +169,14 @@ int runProbe(const Options& options, const std::string& libraryPath,
     }
 
     const std::unique_ptr<SampleWriter> writer =
-        options.live
-            ? makeLiveView(out, dataDescriptor(),
-                           [&api, &libraryPath, &options, rawImuInterface] {
-                               return readStatus(api, libraryPath, rawImuInterface, options.source);
-                           })
-            : makeWriter(options.format, out, err);
-    const Status status = readStatus(api, libraryPath, rawImuInterface, options.source);
+        options.live ? makeLiveView(out, dataDescriptor(),
+                                    [&api, &libraryPath, &options, rawImuInterface] {
+                                        return readStatus(api, libraryPath, rawImuInterface,
+                                                          options.source, options.calibrate);
+                                    })
+                     : makeWriter(options.format, out, err);
+    const Status status =
+        readStatus(api, libraryPath, rawImuInterface, options.source, options.calibrate);
     if (options.source == Source::Stream && !status.stream) {
         err << "tamberlane-probe: --source stream, but "
             << (status.streamExports
@@ -165,6 +184,11 @@ int runProbe(const Options& options, const std::string& libraryPath,
                       "does for Lighthouse headsets)"
                     : "this library is older than the measured IMU stream: it lacks its exports")
             << "; --source exports reads the sample getters\n";
+        return kInitializeFailed;
+    }
+    std::string refusal;
+    if (options.calibrate && calibrationApplied(status, refusal).empty()) {
+        err << "tamberlane-probe: " << refusal << "\n";
         return kInitializeFailed;
     }
     writer->status(status);
@@ -202,7 +226,12 @@ int runProbe(const Options& options, const std::string& libraryPath,
     };
     auto elapsedNow = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     StreamRows stream(api);
+    StreamHealth health(api, status.rowsFromStream);
     std::vector<Sample> rows;
+    double firstSample_s = std::numeric_limits<double>::quiet_NaN();
+    double lastSample_s = firstSample_s;
+    long drains = 0;
+    double quietSince_s = 0.0;
     // Each poll reads one sample of the getters, or drains the stream of
     // every sample it gathered since the last.
     for (long poll = 0; summary.samples < count && !stopped() && out; ++poll) {
@@ -217,8 +246,17 @@ int runProbe(const Options& options, const std::string& libraryPath,
             rows.assign(1, readSample(api, lastElapsed));
         } else {
             streamOpen = stream.drain(lastElapsed, count - summary.samples, rows);
+            ++drains;
+            health.check(lastElapsed, options.live, err);
         }
-        for (const Sample& s : rows) {
+        for (Sample& s : rows) {
+            if (status.calibrated) {
+                calibrate(status, s);
+            }
+            if (std::isfinite(s.timestamp_s)) {
+                firstSample_s = std::isnan(firstSample_s) ? s.timestamp_s : firstSample_s;
+                lastSample_s = s.timestamp_s;
+            }
             meter.add(s);
             writer->sample(s);
             if (recorder) {
@@ -231,12 +269,22 @@ int runProbe(const Options& options, const std::string& libraryPath,
             }
         }
         watchState(lastElapsed);
-        // A stream that closed, or a headset gone with nothing left to
-        // drain, has no more rows to give.
-        if (!streamOpen || (status.rowsFromStream && rows.empty() && !api.IsHeadsetConnected())) {
+        if (!rows.empty() || !status.rowsFromStream) {
+            quietSince_s = lastElapsed;
+        }
+        // A headset gone with nothing left to drain has no more rows to
+        // give; a stream the library closed it opens again by itself
+        // (after a stall, a failed read, a new headset), so the run waits
+        // for that a while.
+        if (status.rowsFromStream && rows.empty() &&
+            (!api.IsHeadsetConnected() ||
+             (!streamOpen && lastElapsed - quietSince_s > kStreamPatience_s))) {
             err << "tamberlane-probe: the measured stream ended after " << summary.samples
                 << " samples ("
-                << (streamOpen ? "the headset disconnected" : "a read failed and closed it")
+                << (api.IsHeadsetConnected()
+                        ? "it closed, and did not come back within " +
+                              std::to_string(static_cast<int>(kStreamPatience_s)) + " s"
+                        : std::string("the headset disconnected"))
                 << ")\n";
             break;
         }
@@ -252,6 +300,19 @@ int runProbe(const Options& options, const std::string& libraryPath,
     summary.rate_hz = summary.samples > 1 && lastElapsed > 0.0
                           ? static_cast<double>(summary.samples - 1) / lastElapsed
                           : 0.0;
+    if (status.rowsFromStream) {
+        // The stream's rate is its samples over their own times; how often
+        // the probe drained is another number.
+        summary.drains = drains;
+        summary.drainRate_hz =
+            drains > 1 && lastElapsed > 0.0 ? static_cast<double>(drains - 1) / lastElapsed : 0.0;
+        summary.sampleSpan_s = lastSample_s - firstSample_s;
+        summary.rate_hz = summary.samples > 1 && summary.sampleSpan_s > 0.0
+                              ? static_cast<double>(summary.samples - 1) / summary.sampleSpan_s
+                              : 0.0;
+        summary.streamHealthKnown = health.known();
+        summary.streamHealth = health.status();
+    }
     writer->summary(summary);
     out.flush();
     // A reader that took what it wanted and left ends the run as it ends a

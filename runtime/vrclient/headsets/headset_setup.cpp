@@ -109,7 +109,8 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
                                " is a stream recording, which plays once: " +
                                settingEntry(Setting::kReplayLoop).name + " has no effect");
         }
-        headset = createStreamReplay(std::move(recording.stream), choice.stepwise, choice.path);
+        headset = createStreamReplay(std::move(recording.stream), recording.streamMetadata,
+                                     choice.stepwise, choice.path);
         return kInitNone;
     }
     Sources sources = *choice.sources;

@@ -22,9 +22,11 @@ const Sources& steamVrSources() {
 
 class StreamReplay : public SourcesHeadset {
 public:
-    StreamReplay(std::vector<StreamRow> rows, bool stepwise, std::string path)
+    StreamReplay(std::vector<StreamRow> rows, const StreamMetadata& metadata, bool stepwise,
+                 std::string path)
         : SourcesHeadset(steamVrSources()),
           rows_(std::move(rows)),
+          metadata_(metadata),
           stepwise_(stepwise),
           path_(std::move(path)),
           schedule_(schedule(rows_)) {}
@@ -66,6 +68,28 @@ public:
 
     NameAnswer serialNumber() override {
         return {kSerial, static_cast<uint32_t>(sizeof kSerial), kPropSuccess};
+    }
+
+    // What the headset said of itself when it was recorded.
+    ArrayAnswer arrayProperty(int32_t property, uint32_t tag) override {
+        ArrayAnswer answer = {kPropValueNotProvided, 0, {}};
+        const int32_t index = property - kFirstCalibrationProperty;
+        if (metadata_.calibrated) {
+            return answer;
+        }
+        if (index >= 0 && index < 4 && tag == kVector3Tag && metadata_.haveCalibration) {
+            answer = {kPropSuccess, 12, {}};
+            for (int axis = 0; axis < 3; ++axis) {
+                answer.values[axis] = static_cast<float>(metadata_.calibration[index][axis]);
+            }
+        } else if (property == kImuToHeadProperty && tag == kMatrix34Tag &&
+                   metadata_.haveTransform) {
+            answer = {kPropSuccess, 48, {}};
+            for (int i = 0; i < 12; ++i) {
+                answer.values[i] = static_cast<float>(metadata_.imuToHead[i]);
+            }
+        }
+        return answer;
     }
 
     bool rawVector(int32_t, float[3]) override { return false; }
@@ -143,6 +167,7 @@ private:
     }
 
     const std::vector<StreamRow> rows_;
+    const StreamMetadata metadata_;
     const bool stepwise_;
     const std::string path_;
     const std::vector<double> schedule_;
@@ -154,9 +179,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Headset> createStreamReplay(std::vector<StreamRow> rows, bool stepwise,
+std::unique_ptr<Headset> createStreamReplay(std::vector<StreamRow> rows,
+                                            const StreamMetadata& metadata, bool stepwise,
                                             const std::string& path) {
-    return std::make_unique<StreamReplay>(std::move(rows), stepwise, path);
+    return std::make_unique<StreamReplay>(std::move(rows), metadata, stepwise, path);
 }
 
 }  // namespace runtime

@@ -14,8 +14,11 @@ namespace runtime {
 
 // `rows` (at least one) from each open on: in real time from the first
 // row's sample time, or, `stepwise`, each Read the next rows it has room
-// for. `path` is named on standard error when the replay ends.
-std::unique_ptr<Headset> createStreamReplay(std::vector<StreamRow> rows, bool stepwise,
+// for. The calibration and transform in `metadata` are published again,
+// unless the values were calibrated already. `path` is named on standard
+// error when the replay ends.
+std::unique_ptr<Headset> createStreamReplay(std::vector<StreamRow> rows,
+                                            const StreamMetadata& metadata, bool stepwise,
                                             const std::string& path);
 
 }  // namespace runtime

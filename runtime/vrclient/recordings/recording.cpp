@@ -88,7 +88,7 @@ bool parseRecording(std::istream& in, const AxisMapping& mapping, Recording& rec
         return false;
     }
     if (isStreamRecordingMark(line)) {
-        if (!parseStreamRows(lines, recording.stream, error)) {
+        if (!parseStreamRows(lines, recording.stream, recording.streamMetadata, error)) {
             return false;
         }
         streamSamples(recording);

@@ -33,6 +33,7 @@ struct Recording {
     bool timestamped = true;
     // A stream recording's rows as written; empty for any other.
     std::vector<StreamRow> stream;
+    StreamMetadata streamMetadata = {};
     // A probe recording's timestamps as written, a row each, where every
     // row has one; empty for any other (a foreign recording plays from 0).
     std::vector<double> recordedTimes;

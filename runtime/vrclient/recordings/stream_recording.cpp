@@ -75,34 +75,98 @@ bool parsedFieldByField(std::string_view line, long row, std::vector<std::string
     return offScale(fields[8], row, sample.offScale, error);
 }
 
+constexpr const char* kCalibrationKeys[4] = {"gyro_bias", "gyro_scale", "accel_bias",
+                                             "accel_scale"};
+
+// `count` finite numbers, comma-separated.
+bool numbers(std::string_view text, double* out, std::size_t count) {
+    std::vector<std::string_view> fields;
+    splitFields(text, fields);
+    if (fields.size() != count) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (parseNumber(fields[i], false, out[i], false) != NumberError::kNone) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One "# key: value" line; false with `error` for a known key whose value
+// is not what it takes.
+bool metadataLine(std::string_view line, long row, StreamMetadata& metadata, bool seen[4],
+                  std::string& error) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return true;
+    }
+    const std::string_view key = trimmed(line.substr(1, colon - 1));
+    const std::string_view text = trimmed(line.substr(colon + 1));
+    bool good = true;
+    const char* takes = "";
+    for (int i = 0; i < 4; ++i) {
+        if (key == kCalibrationKeys[i]) {
+            good = numbers(text, metadata.calibration[i], 3);
+            seen[i] = good;
+            takes = "three numbers";
+        }
+    }
+    if (key == "imu_to_head") {
+        good = metadata.haveTransform = numbers(text, metadata.imuToHead, 12);
+        takes = "twelve numbers, row by row";
+    } else if (key == "values") {
+        good = text == "raw" || text == "calibrated";
+        metadata.calibrated = text == "calibrated";
+        takes = "raw or calibrated";
+    }
+    if (!good) {
+        error = atRow(row) + std::string(key) + " takes " + takes + "; this one is " + quoted(text);
+    }
+    return good;
+}
+
 }  // namespace
 
 bool isStreamRecordingMark(std::string_view firstLine) {
     return firstLine.substr(0, kStreamRecordingMark.size()) == kStreamRecordingMark;
 }
 
-bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::string& error) {
+bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, StreamMetadata& metadata,
+                     std::string& error) {
     std::string_view line;
     std::vector<std::string_view> fields;
-    if (lines.next(line) != LineReader::kLine) {
-        error = "row 2: a stream recording's column header is missing";
-        return false;
+    metadata = StreamMetadata{};
+    bool seen[4] = {};
+    long headerRow = 2;
+    for (;; ++headerRow) {
+        if (lines.next(line) != LineReader::kLine) {
+            error = atRow(headerRow) + "a stream recording's column header is missing";
+            return false;
+        }
+        if (line.empty() || line[0] != '#') {
+            break;
+        }
+        if (!metadataLine(line, headerRow, metadata, seen, error)) {
+            return false;
+        }
     }
+    metadata.haveCalibration = seen[0] && seen[1] && seen[2] && seen[3];
     splitFields(line, fields);
     bool columnsMatch = fields.size() == kColumnCount;
     for (std::size_t i = 0; columnsMatch && i < kColumnCount; ++i) {
         columnsMatch = fields[i] == kColumns[i];
     }
     if (!columnsMatch) {
-        error =
-            "row 2: a stream recording's columns are elapsed_s, timestamp_s, gyro_x, gyro_y, "
-            "gyro_z, accel_x, accel_y, accel_z, off_scale; this one has " +
-            quoted(trimmed(line));
+        error = atRow(headerRow) +
+                "a stream recording's columns are elapsed_s, timestamp_s, gyro_x, gyro_y, "
+                "gyro_z, accel_x, accel_y, accel_z, off_scale; this one has " +
+                quoted(trimmed(line));
         return false;
     }
     rows.clear();
     const uintmax_t rowsStart = lines.consumed();
-    long row = 3;
+    long row = headerRow + 1;
     for (LineReader::Result result; (result = lines.next(line)) != LineReader::kEnd; ++row) {
         if (result != LineReader::kLine) {
             error = atRow(row) + (result == LineReader::kTooLong

@@ -1,6 +1,7 @@
 // Recordings of the headset's measured IMU stream, as the probe writes
-// them: a marking first line, then the host's elapsed time, the runtime's
-// sample time, the six values and the off-scale bits of every sample, each
+// them: a marking first line, what the headset said of itself as
+// "# key: value" lines, then the host's elapsed time, the runtime's sample
+// time, the six values and the off-scale bits of every sample, each
 // exactly as the runtime gave it.
 #ifndef TAMBERLANE_RUNTIME_RECORDINGS_STREAM_RECORDING_H
 #define TAMBERLANE_RUNTIME_RECORDINGS_STREAM_RECORDING_H
@@ -25,11 +26,26 @@ struct StreamRow {
     uint32_t offScale;
 };
 
+// What the headset published with its stream, as the recording's header
+// keeps it: `gyro_bias`, `gyro_scale`, `accel_bias`, `accel_scale` (three
+// numbers each), `imu_to_head` (twelve, row by row) and `values` (`raw`, or
+// `calibrated` when the probe applied both and turned the values into the
+// head's frame). Other keys are read past, so later ones stay readable.
+struct StreamMetadata {
+    bool calibrated;       // the values are calibrated, in the head's frame
+    bool haveCalibration;  // all four vectors
+    double calibration[4][3];
+    bool haveTransform;
+    double imuToHead[12];
+};
+
 bool isStreamRecordingMark(std::string_view firstLine);
 
-// The rows after the mark: the column header, then one row a sample. False
-// with `error` saying which row (the mark is row 1) and what is wrong.
-bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, std::string& error);
+// The rows after the mark: the metadata lines, the column header, then one
+// row a sample. False with `error` saying which row (the mark is row 1) and
+// what is wrong.
+bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, StreamMetadata& metadata,
+                     std::string& error);
 
 }  // namespace runtime
 

@@ -148,6 +148,12 @@ def repeated_rows(probe):
         fail(f"the table's header does not say what was used:\n{table}")
 
 
+def header_lines(lines):
+    """How many lines a stream recording has before its first sample: the
+    mark, what the headset said of itself, the column header."""
+    return next(i for i, line in enumerate(lines) if line.startswith("elapsed_s,")) + 1
+
+
 def advice_and_kalibr(probe):
     """The random walk's advice is one rung for three lengths of one recording; a
     recording too short for it gets no kalibr file, the table all the same."""
@@ -159,7 +165,7 @@ def advice_and_kalibr(probe):
     for minutes in (5, 5.5, 6):
         cut = probe.work(f"cut-{minutes}.csv")
         with open(cut, "w", encoding="utf-8") as f:
-            f.writelines(lines[:2 + int(minutes * 60000)])
+            f.writelines(lines[:header_lines(lines) + int(minutes * 60000)])
         needs = [o["random_walk_needs_s"] for o in probe.analyse(probe.native(cut))[0]
                  if o["random_walk"] is None]
         if not needs:
@@ -178,13 +184,13 @@ def advice_and_kalibr(probe):
 
 def in_g(probe, lines):
     """The same rest converted to g: analysed, with a word about the units."""
-    rows = list(csv.reader(lines[1:]))
+    head = header_lines(lines)
+    rows = list(csv.reader(lines[head:head + 60000]))
     path = probe.work("in-g.csv")
     with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(lines[0])
+        f.writelines(lines[:head])
         out = csv.writer(f, lineterminator="\n")
-        out.writerow(rows[0])
-        for row in rows[1:60001]:
+        for row in rows:
             out.writerow(row[:5] + [repr(float(v) / 9.80665) for v in row[5:8]] + row[8:])
     _, err = probe.analyse(probe.native(path))
     if "the units may not be m/s^2" not in err:
@@ -210,7 +216,8 @@ def moving_and_refused(probe, lines):
             f.write(text)
         return probe.work(name)
 
-    stream_head = lines[0] + lines[1]
+    head = header_lines(lines)
+    stream_head = "".join(lines[:head])
     full = polled("full")
     with open(full, encoding="utf-8") as f:
         full_lines = f.readlines()
@@ -221,12 +228,12 @@ def moving_and_refused(probe, lines):
         (written("incomplete.csv", "".join(
             [full_lines[0]] + [line.rsplit(",", 1)[0] + ",false\n" for line in full_lines[1:]])),
          "no row is complete", None),
-        (written("short.csv", "".join(lines[:52])), "it holds 50 samples", None),
+        (written("short.csv", "".join(lines[:head + 50])), "it holds 50 samples", None),
         (written("still-times.csv", stream_head + "".join(
-            f"0.{i:03},5,{line.split(',', 2)[2]}" for i, line in enumerate(lines[2:102]))),
+            f"0.{i:03},5,{line.split(',', 2)[2]}" for i, line in enumerate(lines[head:head + 100]))),
          "its sample times never rise", None),
         (written("stalled.csv", stream_head + "".join(
-            f"0.{i:03},{i / 1000},{lines[2].split(',', 2)[2]}" for i in range(100))),
+            f"0.{i:03},{i / 1000},{lines[head].split(',', 2)[2]}" for i in range(100))),
          "never changes (a stalled stream", None),
     ]
     for path, reason, not_said in cases:

@@ -137,6 +137,11 @@ bool setKalibr(const std::string& value, Options& options, std::string& error) {
     return true;
 }
 
+bool setCalibrate(const std::string&, Options& options, std::string&) {
+    options.calibrate = true;
+    return true;
+}
+
 bool setVersion(const std::string&, Options& options, std::string&) {
     options.version = true;
     return true;
@@ -178,6 +183,12 @@ const OptionEntry kOptions[] = {
      "(every sample of the stream, drained at each poll; --count\n"
      "counts them) or exports (the sample getters only)",
      setSource, true},
+    {"--calibrate", nullptr, nullptr,
+     "the stream's values with the headset's factory calibration\n"
+     "applied, (raw - bias) * scale, and turned into the head's\n"
+     "frame by its published transform, shown and recorded so\n"
+     "(default: raw, in the IMU's frame, as the runtime gave them)",
+     setCalibrate, true},
     {"--plot", nullptr, "FILE.svg",
      "also write a chart of the six axes over the samples (with\n"
      "--analyze, the Allan deviation's)",

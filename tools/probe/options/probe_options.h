@@ -21,6 +21,8 @@ struct Options {
     std::string plotPath;    // empty: no plot
     std::string recordPath;  // empty: no recording
     bool countGiven = false;
+    // The stream's values calibrated and turned into the head's frame.
+    bool calibrate = false;
     bool live = false;
     bool help = false;
     bool version = false;

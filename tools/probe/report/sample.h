@@ -2,6 +2,8 @@
 #ifndef TAMBERLANE_PROBE_SAMPLE_H
 #define TAMBERLANE_PROBE_SAMPLE_H
 
+#include <tamberlane.h>
+
 #include <cstdint>
 #include <string>
 
@@ -22,6 +24,14 @@ struct Status {
     bool streamExports;
     bool stream;
     bool streamCalibration;
+    // What the headset published with the stream; the library's state of
+    // it (TAMBERLANE_STREAM_*, -1 from a library without the status).
+    double calibration[4][3];
+    bool streamTransform;
+    double imuToHead[12];
+    int32_t streamState;
+    // The rows are calibrated and in the head's frame (--calibrate).
+    bool calibrated;
     // Whether the rows are the stream's samples rather than the exports'.
     bool rowsFromStream;
 };
@@ -67,7 +77,16 @@ struct Quality {
 struct Summary {
     long samples;
     double duration_s;
-    double rate_hz;  // achieved; 0 with fewer than two samples
+    // Achieved, 0 with fewer than two samples: the stream's over its sample
+    // times, the getters' over the probe's clock.
+    double rate_hz;
+    // The stream's: its samples' time span, how often the probe drained
+    // it, and what the library counted (when it can say).
+    double sampleSpan_s;
+    long drains;
+    double drainRate_hz;
+    bool streamHealthKnown;
+    TamberlaneIMUStreamStatus streamHealth;
     long complete;
     Quality quality;
     bool rawImuInterface;   // as in the status

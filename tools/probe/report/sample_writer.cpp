@@ -6,6 +6,7 @@
 
 #include "report/quality.h"
 #include "report/status_fields.h"
+#include "stream/stream_calibration.h"
 #include "text/number_text.h"
 
 namespace probe {
@@ -21,6 +22,29 @@ std::string number(double value, int digits) {
     char text[40];
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     return text;
+}
+
+// What the headset said of itself, as "# key: value" lines the replay
+// reads back.
+std::string streamMetadataLines(const Status& s) {
+    static const char* const kCalibrationKeys[4] = {"gyro_bias", "gyro_scale", "accel_bias",
+                                                    "accel_scale"};
+    std::string lines = std::string("# values: ") + (s.calibrated ? "calibrated" : "raw") + "\n";
+    for (int i = 0; s.streamCalibration && i < 4; ++i) {
+        lines += std::string("# ") + kCalibrationKeys[i] + ": ";
+        for (int axis = 0; axis < 3; ++axis) {
+            lines += (axis > 0 ? "," : "") + exactNumber(s.calibration[i][axis]);
+        }
+        lines += "\n";
+    }
+    if (s.streamTransform) {
+        lines += "# imu_to_head: ";
+        for (int i = 0; i < 12; ++i) {
+            lines += (i > 0 ? "," : "") + exactNumber(s.imuToHead[i]);
+        }
+        lines += "\n";
+    }
+    return lines;
 }
 
 std::string jsonNumber(double value, int digits) {
@@ -113,12 +137,18 @@ public:
         err_ << "\n";
         stream_ = s.rowsFromStream;
         if (stream_) {
+            std::string refusal;
             out_ << kStreamRecordingMark
-                 << ": every sample the runtime published, its time and values as it gave them, "
-                    "in the IMU's frame, in rad/s and m/s^2 as SteamVR's Lighthouse driver is "
-                    "understood to give them (inferred from Valve's Lighthouse pages; OpenVR "
-                    "documents no units)\n"
-                    "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,"
+                 << (s.calibrated
+                         ? ": every sample the runtime published, its time as it gave it, its "
+                           "values " +
+                               calibrationApplied(s, refusal)
+                         : std::string(": every sample the runtime published, its time and "
+                                       "values as it gave them, raw, in the IMU's frame"))
+                 << ", in rad/s and m/s^2 as SteamVR's Lighthouse driver is understood to give "
+                    "them (inferred from Valve's Lighthouse pages; OpenVR documents no units)\n"
+                 << streamMetadataLines(s)
+                 << "elapsed_s,timestamp_s,gyro_x,gyro_y,gyro_z,accel_x,accel_y,accel_z,"
                     "off_scale\n";
             return;
         }
@@ -217,11 +247,25 @@ public:
              << (s.quality.constant ? jsonString(constantCause(s)) : "null")
              << ",\"values_frozen\":" << (s.quality.valuesFrozen ? "true" : "false")
              << ",\"accel_nominal\":" << (s.quality.nominalAccelerometer ? "true" : "false")
-             << ",\"state_changes\":" << s.stateChanges << "}\n"
+             << ",\"state_changes\":" << s.stateChanges << streamHealthJson(s) << "}\n"
              << std::flush;
     }
 
 private:
+    // The stream's own numbers; null where the rows were not the stream's
+    // or the library cannot say.
+    static std::string streamHealthJson(const Summary& s) {
+        const bool known = s.fromStream && s.streamHealthKnown;
+        const TamberlaneIMUStreamStatus& h = s.streamHealth;
+        return ",\"sample_span_s\":" +
+               (s.fromStream ? jsonNumber(s.sampleSpan_s, kSummaryDigits) : std::string("null")) +
+               ",\"drain_rate_hz\":" +
+               (s.fromStream ? jsonNumber(s.drainRate_hz, kSummaryDigits) : std::string("null")) +
+               ",\"samples_lost\":" + (known ? std::to_string(h.lost) : "null") +
+               ",\"clock_jumps\":" + (known ? std::to_string(h.time_jumps) : "null") +
+               ",\"stream_reopened\":" + (known ? std::to_string(h.reopened) : "null");
+    }
+
     std::string vector(const double (&v)[3]) const {
         std::string text = "[";
         for (int axis = 0; axis < 3; ++axis) {

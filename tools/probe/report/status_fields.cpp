@@ -1,7 +1,11 @@
 #include "report/status_fields.h"
 
+#include <tamberlane.h>
+
 #include <cstdio>
 #include <iterator>
+
+#include "text/number_text.h"
 
 namespace probe {
 namespace {
@@ -18,17 +22,84 @@ std::string trackingWords(const Status& s) {
     return std::to_string(s.trackingState) + " (" + describeTrackingState(s.trackingState) + ")";
 }
 
+// Why there is no stream, as far as the library can tell.
+std::string missingStreamWords(int32_t state) {
+    switch (state) {
+        case TAMBERLANE_STREAM_NO_INTERFACE:
+            return "none: the runtime serves no IO buffers (OpenComposite, for one, serves none)";
+        case TAMBERLANE_STREAM_NO_SERIAL:
+            return "none: the headset has no serial number to name its stream by";
+        case TAMBERLANE_STREAM_PATH_MISSING:
+            return "none published by the runtime for this headset";
+        case TAMBERLANE_STREAM_OPEN_REFUSED:
+            return "none: the runtime refused to open it";
+        default:
+            return "none published by the runtime";
+    }
+}
+
 std::string streamWords(const Status& s) {
     if (!s.streamExports) {
         return "not in this library (it predates the stream's exports)";
     }
     if (!s.stream) {
-        return "none published by the runtime";
+        return missingStreamWords(s.streamState);
     }
     return std::string("published, ") +
            (s.streamCalibration ? "with its factory calibration"
                                 : "without a factory calibration") +
            (s.rowsFromStream ? "" : "; not read (--source exports)");
+}
+
+std::string numbersText(const double* values, int count, const char* separator) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g", values[i]);
+        text += (i > 0 ? separator : "") + std::string(number);
+    }
+    return text;
+}
+
+std::string jsonNumbers(const double* values, int count) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+        text += (i > 0 ? "," : "") + exactNumber(values[i]);
+    }
+    return text + "]";
+}
+
+std::string calibrationWords(const Status& s) {
+    if (!s.streamCalibration) {
+        return s.stream ? "not published" : "-";
+    }
+    return "gyro bias (" + numbersText(s.calibration[0], 3, ", ") + ") scale (" +
+           numbersText(s.calibration[1], 3, ", ") + "); accel bias (" +
+           numbersText(s.calibration[2], 3, ", ") + ") scale (" +
+           numbersText(s.calibration[3], 3, ", ") + ")" +
+           (s.calibrated ? "; applied (--calibrate)" : "");
+}
+
+std::string calibrationJson(const Status& s) {
+    if (!s.streamCalibration) {
+        return "\"imu_stream_factory_calibration\":null";
+    }
+    return "\"imu_stream_factory_calibration\":{\"gyro_bias\":" + jsonNumbers(s.calibration[0], 3) +
+           ",\"gyro_scale\":" + jsonNumbers(s.calibration[1], 3) +
+           ",\"accel_bias\":" + jsonNumbers(s.calibration[2], 3) +
+           ",\"accel_scale\":" + jsonNumbers(s.calibration[3], 3) + "}";
+}
+
+std::string transformWords(const Status& s) {
+    if (!s.streamTransform) {
+        return s.stream ? "not published" : "-";
+    }
+    std::string text;
+    for (int row = 0; row < 3; ++row) {
+        text += (row > 0 ? "; " : "") + numbersText(s.imuToHead + row * 4, 3, " ") + " | " +
+                numbersText(s.imuToHead + row * 4 + 3, 1, "") + " m";
+    }
+    return text + (s.calibrated ? "; applied (--calibrate)" : "");
 }
 
 const StatusField kFields[] = {
@@ -69,7 +140,14 @@ const StatusField kFields[] = {
      [](const Status& s) {
          return std::string("\"imu_stream\":") + jsonFlag(s.stream) +
                 ",\"imu_stream_calibration\":" + jsonFlag(s.streamCalibration) +
-                ",\"rows\":" + (s.rowsFromStream ? "\"imu_stream\"" : "\"sample_getters\"");
+                ",\"rows\":" + (s.rowsFromStream ? "\"imu_stream\"" : "\"sample_getters\"") +
+                ",\"values\":" + (s.calibrated ? "\"calibrated\"" : "\"raw\"");
+     }},
+    {"Calibration", "calibration", nullptr, calibrationWords, calibrationJson},
+    {"IMU to head", "IMU to head", nullptr, transformWords,
+     [](const Status& s) {
+         return "\"imu_to_head\":" +
+                (s.streamTransform ? jsonNumbers(s.imuToHead, 12) : std::string("null"));
      }},
 };
 

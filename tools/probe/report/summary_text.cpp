@@ -73,12 +73,28 @@ const char* constantCause(const Summary& s) {
 // "50 samples in 0.98 s (50.0 Hz achieved), 50 complete", then what the
 // stream's quality was, and a warning where it says something is off.
 std::string summaryText(const Summary& s) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%s in %.2f s (%.1f Hz achieved), %ld complete\n",
-                  plural(s.samples, "sample", "samples").c_str(), s.duration_s, s.rate_hz,
-                  s.complete);
+    char line[240];
+    if (s.fromStream) {
+        std::snprintf(line, sizeof line,
+                      "%s over %.2f s of sample time (%.1f Hz achieved), drained %ld times in "
+                      "%.2f s (%.1f Hz)\n",
+                      plural(s.samples, "sample", "samples").c_str(),
+                      std::isfinite(s.sampleSpan_s) ? s.sampleSpan_s : 0.0, s.rate_hz, s.drains,
+                      s.duration_s, s.drainRate_hz);
+    } else {
+        std::snprintf(line, sizeof line, "%s in %.2f s (%.1f Hz achieved), %ld complete\n",
+                      plural(s.samples, "sample", "samples").c_str(), s.duration_s, s.rate_hz,
+                      s.complete);
+    }
     const Quality& q = s.quality;
     std::string text = line;
+    if (s.streamHealthKnown) {
+        const TamberlaneIMUStreamStatus& h = s.streamHealth;
+        text += "Stream: " + plural(static_cast<long>(h.lost), "sample", "samples") + " lost, " +
+                plural(static_cast<long>(h.time_jumps), "clock jump", "clock jumps") +
+                ", opened again " + plural(static_cast<long>(h.reopened), "time", "times") +
+                " (the library's counts)\n";
+    }
     if (s.samples == 0) {
         return text + "Quality: no sample was read (stopped before the first)\n";
     }

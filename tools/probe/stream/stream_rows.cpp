@@ -1,4 +1,4 @@
-#include "report/stream_rows.h"
+#include "stream/stream_rows.h"
 
 #include <algorithm>
 

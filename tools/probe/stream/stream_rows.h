@@ -1,7 +1,7 @@
 // The measured stream as the probe's rows: every sample the library hands
 // out, drained at each poll, with the runtime's numbers unchanged.
-#ifndef TAMBERLANE_PROBE_STREAM_ROWS_H
-#define TAMBERLANE_PROBE_STREAM_ROWS_H
+#ifndef TAMBERLANE_PROBE_STREAM_STREAM_ROWS_H
+#define TAMBERLANE_PROBE_STREAM_STREAM_ROWS_H
 
 #include <tamberlane.h>
 

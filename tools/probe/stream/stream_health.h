@@ -1,0 +1,38 @@
+// What the library counts of the stream while the probe records it: lost
+// samples and clock jumps said as they happen, at most a line a second,
+// and the totals for the summary.
+#ifndef TAMBERLANE_PROBE_STREAM_STREAM_HEALTH_H
+#define TAMBERLANE_PROBE_STREAM_STREAM_HEALTH_H
+
+#include <tamberlane.h>
+
+#include <ostream>
+
+#include "host_library.h"
+
+namespace probe {
+
+class StreamHealth {
+public:
+    StreamHealth(const tamberlane_host::PluginApi& api, bool watched);
+
+    // After a drain at `elapsed_s`: reads the library's status, and says on
+    // `err` (unless `quiet`) what was lost or jumped since the last line.
+    void check(double elapsed_s, bool quiet, std::ostream& err);
+
+    bool known() const { return known_; }
+    const TamberlaneIMUStreamStatus& status() const { return status_; }
+
+private:
+    const tamberlane_host::PluginApi& api_;
+    bool known_ = false;
+    TamberlaneIMUStreamStatus status_ = {};
+    uint64_t saidLost_ = 0;
+    uint64_t saidJumps_ = 0;
+    uint32_t saidReopened_ = 0;
+    double saidAt_s_ = -1.0;
+};
+
+}  // namespace probe
+
+#endif
