@@ -140,7 +140,7 @@ TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamCalibration(double gyro_bias[3],
 
 /* Why the stream is or is not open: TamberlaneIMUStreamStatus.state. */
 enum {
-    TAMBERLANE_STREAM_NOT_TRIED = 0,    /* no stream call yet in this session */
+    TAMBERLANE_STREAM_NOT_TRIED = 0, /* no stream call yet in this session */
     TAMBERLANE_STREAM_OPEN = 1,
     TAMBERLANE_STREAM_NO_INTERFACE = 2, /* the runtime serves no IO buffers */
     TAMBERLANE_STREAM_NO_SERIAL = 3,    /* the headset has no usable serial */

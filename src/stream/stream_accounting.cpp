@@ -46,8 +46,7 @@ void StreamAccounting::reopened(bool sameDevice, double now_s) {
     previousMinimum_s_ = std::numeric_limits<double>::infinity();
 }
 
-uint32_t StreamAccounting::take(TamberlaneIMUStreamSample* samples, uint32_t count,
-                                double now_s) {
+uint32_t StreamAccounting::take(TamberlaneIMUStreamSample* samples, uint32_t count, double now_s) {
     // How far the sample clock may have moved since the newest sample
     // returned before (or, at a first drain, since its first sample): the
     // host's time since that drain, and the slack.
@@ -82,7 +81,8 @@ uint32_t StreamAccounting::take(TamberlaneIMUStreamSample* samples, uint32_t cou
             if (step_s < 0.0) {
                 ++jumps_;
                 reference_s = t;
-            } else if (step_s > kGapPeriods * period_s_ && !step(step_s, t - reference_s <= allowed_s)) {
+            } else if (step_s > kGapPeriods * period_s_ &&
+                       !step(step_s, t - reference_s <= allowed_s)) {
                 reference_s = t;
             }
         }

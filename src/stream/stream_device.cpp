@@ -63,8 +63,9 @@ void readImuProperties(vr::IVRSystem& system, ImuProperties& properties) {
         }
     }
     vr::HmdMatrix34_t transform = {};
-    properties.transformed = readArray(system, vr::Prop_ImuToHeadTransform_Matrix34,
-                                       vr::k_unHmdMatrix34PropertyTag, &transform, sizeof transform);
+    properties.transformed =
+        readArray(system, vr::Prop_ImuToHeadTransform_Matrix34, vr::k_unHmdMatrix34PropertyTag,
+                  &transform, sizeof transform);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 4; ++column) {
             properties.imuToHead[row][column] = transform.m[row][column];

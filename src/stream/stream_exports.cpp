@@ -97,8 +97,8 @@ bool streamOpen() {
     const vr::EIOBufferError result =
         buffers->Open(path.text, vr::IOBufferMode_Read, kSampleSize, 0, &handle);
     if (result != vr::IOBuffer_Success || handle == 0) {
-        reader.state = result != vr::IOBuffer_Success ? refusalState(result)
-                                                      : TAMBERLANE_STREAM_OPEN_REFUSED;
+        reader.state =
+            result != vr::IOBuffer_Success ? refusalState(result) : TAMBERLANE_STREAM_OPEN_REFUSED;
         return false;
     }
     pluginState.imuStream = handle;
@@ -127,8 +127,9 @@ void closeStream(vr::IVRIOBuffer& buffers, int32_t state, double now_s) {
 // the headset that is there, and still runs.
 void checkQuietStream(vr::IVRIOBuffer& buffers, double now_s) {
     Serial serial;
-    const bool gone = !isHeadsetConnected(*pluginState.system) ||
-                      (readSerial(*pluginState.system, serial) && !sameSerial(serial, reader.serial));
+    const bool gone =
+        !isHeadsetConnected(*pluginState.system) ||
+        (readSerial(*pluginState.system, serial) && !sameSerial(serial, reader.serial));
     if (gone || now_s - reader.quietSince_s >= kStalledAfter_s) {
         closeStream(buffers, TAMBERLANE_STREAM_STALLED, now_s);
     }

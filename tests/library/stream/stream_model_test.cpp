@@ -122,8 +122,10 @@ TEST_F(StreamModel, TheClockOffsetIsTheLeadAndALappedRingCountsItsLosses) {
     const std::vector<TamberlaneIMUStreamSample> after = drainAll();
     ASSERT_EQ(after.size(), 512u);
     s = status();
-    EXPECT_EQ(s.lost, static_cast<uint64_t>(std::llround(
-                          (after.front().timestamp_s - first.back().timestamp_s) / 0.001) - 1));
+    EXPECT_EQ(
+        s.lost,
+        static_cast<uint64_t>(
+            std::llround((after.front().timestamp_s - first.back().timestamp_s) / 0.001) - 1));
     EXPECT_EQ(s.time_jumps, 0u);
     EXPECT_EQ(s.delivered, first.size() + after.size());
 }

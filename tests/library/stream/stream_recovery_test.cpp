@@ -59,24 +59,25 @@ TEST_P(WhyNoStream, TheStatusSaysWhyAndOpensNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, WhyNoStream,
-    ::testing::Values(
-        WhyCase{"Open", [](const RuntimeControl&) {}, TAMBERLANE_STREAM_OPEN},
-        WhyCase{"NoSerial", [](const RuntimeControl& r) { r.SetSerialNumber("", 0, 7); },
-                TAMBERLANE_STREAM_NO_SERIAL},
-        WhyCase{"NoInterface", [](const RuntimeControl& r) { r.SetIoBufferServed(false); },
-                TAMBERLANE_STREAM_NO_INTERFACE},
-        WhyCase{"PathMissing",
-                [](const RuntimeControl& r) {
-                    const TamberlaneRuntimeStreamScript script = {104, 0, 0, 0, 0, 0};
-                    r.ScriptImuStream(kPath, &script);
-                },
-                TAMBERLANE_STREAM_PATH_MISSING},
-        WhyCase{"OpenRefused",
-                [](const RuntimeControl& r) {
-                    const TamberlaneRuntimeStreamScript script = {105, 0, 0, 0, 0, 0};
-                    r.ScriptImuStream(kPath, &script);
-                },
-                TAMBERLANE_STREAM_OPEN_REFUSED}),
+    ::testing::Values(WhyCase{"Open", [](const RuntimeControl&) {}, TAMBERLANE_STREAM_OPEN},
+                      WhyCase{"NoSerial",
+                              [](const RuntimeControl& r) { r.SetSerialNumber("", 0, 7); },
+                              TAMBERLANE_STREAM_NO_SERIAL},
+                      WhyCase{"NoInterface",
+                              [](const RuntimeControl& r) { r.SetIoBufferServed(false); },
+                              TAMBERLANE_STREAM_NO_INTERFACE},
+                      WhyCase{"PathMissing",
+                              [](const RuntimeControl& r) {
+                                  const TamberlaneRuntimeStreamScript script = {104, 0, 0, 0, 0, 0};
+                                  r.ScriptImuStream(kPath, &script);
+                              },
+                              TAMBERLANE_STREAM_PATH_MISSING},
+                      WhyCase{"OpenRefused",
+                              [](const RuntimeControl& r) {
+                                  const TamberlaneRuntimeStreamScript script = {105, 0, 0, 0, 0, 0};
+                                  r.ScriptImuStream(kPath, &script);
+                              },
+                              TAMBERLANE_STREAM_OPEN_REFUSED}),
     CaseName());
 
 TEST_F(StreamRecovery, StepsCountLostSamplesAndJumpsApartOnceThePeriodIsKnown) {

@@ -34,8 +34,8 @@ public:
 
     // False when `path` is not the stream's (another path's Open answers
     // it); otherwise Open's result.
-    bool open(const char* path, int32_t mode, uint32_t elementSize, uint64_t now,
-              uint64_t& handle, int32_t& result);
+    bool open(const char* path, int32_t mode, uint32_t elementSize, uint64_t now, uint64_t& handle,
+              int32_t& result);
     // False for a handle that is not one of the stream's. `stepped`: the
     // reader drives the clock, and every read gets what fits; `handedUpTo`
     // is then the index after the last sample handed out.

@@ -53,7 +53,8 @@ bool parseOne(const std::string& item, double rate_hz, StreamEvent& event) {
         return false;
     }
     event.start = static_cast<uint64_t>(std::llround(start_s * rate_hz));
-    event.end = jump ? event.start : event.start + static_cast<uint64_t>(std::llround(size * rate_hz));
+    event.end =
+        jump ? event.start : event.start + static_cast<uint64_t>(std::llround(size * rate_hz));
     event.jump_s = jump ? size : 0.0;
     return true;
 }
