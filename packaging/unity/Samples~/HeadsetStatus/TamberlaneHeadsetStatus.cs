@@ -64,11 +64,16 @@ public class TamberlaneHeadsetStatus : MonoBehaviour
                     count, last.TimestampSeconds, last.GyroX, last.GyroY, last.GyroZ);
             }
         }
+        // Why there is no stream, or how it fares: samples the sample
+        // times say were lost, and jumps of the runtime's clock.
+        StreamStatus health = headset.ReadStreamStatus();
+        status += string.Format("\nStream: {0}, {1} delivered, {2} lost, {3} clock jumps",
+                                health.State, health.Delivered, health.Lost, health.TimeJumps);
     }
 
     void OnGUI()
     {
-        GUI.Label(new Rect(10, 10, 640, 160), status);
+        GUI.Label(new Rect(10, 10, 640, 200), status);
     }
 
     void Close()
