@@ -1,17 +1,21 @@
 // What an export costs beside the runtime calls it makes. Each export is
 // timed in its main source chains against the project's runtime (call log
-// off); beside it, the same runtime calls made directly on the same runtime
-// objects. The table at the end gives both, their ratio and the
-// allocations per call.
+// off), interleaved with the same runtime calls made directly on the same
+// runtime objects: batch after batch, in turn, the fastest batch of each
+// kept, so that drift of the machine between two separately timed cases
+// cannot pass for a cost. The table gives both, their difference and
+// ratio, and the allocations per call.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <openvr.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -60,9 +64,11 @@ constexpr uint32_t kStreamSamples = 10;
 TamberlaneIMUStreamSample streamSamples[kStreamSamples];
 uint32_t streamCount;
 vr::ImuSample_t runtimeSamples[kStreamSamples];
+TamberlaneIMUStreamStatus streamStatus;
+TamberlaneIMUStreamStatus statusSource;
 
 // The scenario each case runs in, named after the source that delivers.
-enum class Chain { RawImu, Pose, IoBuffers, ConnectedWithIoBuffers, Status, Stream };
+enum class Chain { RawImu, Pose, IoBuffers, ConnectedWithIoBuffers, Status, Stream, None };
 
 const char* chainName(Chain chain) {
     switch (chain) {
@@ -77,6 +83,8 @@ const char* chainName(Chain chain) {
             return "-";
         case Chain::Stream:
             return "measured stream, 10 samples";
+        case Chain::None:
+            return "";
     }
     return "";
 }
@@ -139,6 +147,12 @@ void ioRead(const char* path) {
 
 float x, y, z, ax, ay, az;
 double t;
+
+void readHostClock() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    benchmark::DoNotOptimize(now.tv_nsec);
+}
 
 struct Case {
     std::string exportName;
@@ -209,9 +223,23 @@ std::vector<Case> cases() {
              benchmark::DoNotOptimize(streamSamples[0].timestamp_s);
          },
          [] {
+             // What the export must do at least: the Read, and one read of
+             // the host's clock for the status's times.
              direct.ioBuffer->Read(kStreamHandle, runtimeSamples, sizeof runtimeSamples,
                                    &streamCount);
              benchmark::DoNotOptimize(runtimeSamples[0].fSampleTime);
+             readHostClock();
+         }},
+        {"GetIMUStreamStatus", Chain::Stream,
+         [] {
+             plugin.GetIMUStreamStatus(&streamStatus);
+             benchmark::DoNotOptimize(streamStatus.delivered);
+         },
+         [] {
+             // What the export must do at least: fill the host's struct.
+             std::memcpy(&streamStatus, &statusSource, sizeof streamStatus);
+             benchmark::DoNotOptimize(streamStatus.delivered);
+             benchmark::ClobberMemory();
          }},
         {"GetDriverName",
          Chain::Status,
@@ -220,81 +248,70 @@ std::vector<Case> cases() {
     };
 }
 
-void measure(benchmark::State& state, const std::function<void()>& call, Chain chain) {
-    setUpScenario(chain);
-    call();
-    allocations::startCounting();
-    for (auto _ : state) {
+// One full session, through the exports or through the openvr_api and
+// runtime calls they make.
+void sessionViaExports() {
+    plugin.InitializePlugin();
+    plugin.ShutdownPlugin();
+}
+
+void sessionDirect() {
+    vr::EVRInitError error;
+    direct.initInternal(&error, vr::VRApplication_Background, nullptr);
+    direct.isVersionValid(vr::IVRSystem_Version);
+    auto* system = static_cast<vr::IVRSystem*>(direct.getInterface(vr::IVRSystem_Version, &error));
+    direct.getInterface(tamberlane::kRawImuDataVersion, &error);
+    char name[256];
+    vr::ETrackedPropertyError property = vr::TrackedProp_Success;
+    system->GetStringTrackedDeviceProperty(0, vr::Prop_TrackingSystemName_String, name, 256,
+                                           &property);
+    direct.shutdownInternal();
+}
+
+using Clock = std::chrono::steady_clock;
+
+double batchNs(const std::function<void()>& call, long calls) {
+    const Clock::time_point start = Clock::now();
+    for (long i = 0; i < calls; ++i) {
         call();
     }
-    const uint64_t allocated = allocations::stopCounting();
-    state.counters["allocs_per_call"] =
-        benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
-    plugin.ShutdownPlugin();
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+           static_cast<double>(calls);
 }
 
-// One whole session: the export pair beside the openvr_api and runtime
-// calls it makes.
-void lifecycle(benchmark::State& state, bool viaExport) {
-    setUpScenario(Chain::RawImu);
-    plugin.ShutdownPlugin();
-    allocations::startCounting();
-    for (auto _ : state) {
-        if (viaExport) {
-            plugin.InitializePlugin();
-            plugin.ShutdownPlugin();
-        } else {
-            vr::EVRInitError error;
-            direct.initInternal(&error, vr::VRApplication_Background, nullptr);
-            direct.isVersionValid(vr::IVRSystem_Version);
-            auto* system =
-                static_cast<vr::IVRSystem*>(direct.getInterface(vr::IVRSystem_Version, &error));
-            direct.getInterface(tamberlane::kRawImuDataVersion, &error);
-            char name[256];
-            vr::ETrackedPropertyError property = vr::TrackedProp_Success;
-            system->GetStringTrackedDeviceProperty(0, vr::Prop_TrackingSystemName_String, name, 256,
-                                                   &property);
-            direct.shutdownInternal();
+struct Pair {
+    double exportNs;
+    double directNs;  // negative: nothing to compare with
+    double allocsPerCall;
+};
+
+// The two in turn, kRounds batches of about 2 ms each, the fastest batch
+// of each kept.
+Pair timePair(const std::function<void()>& viaExport, const std::function<void()>& viaRuntime) {
+    constexpr int kRounds = 31;
+    constexpr double kBatchNs = 2e6;
+    const long calls = std::max(1L, static_cast<long>(kBatchNs / std::max(1.0, batchNs(viaExport,
+                                                                                      1000))));
+    Pair pair = {1e300, viaRuntime ? 1e300 : -1.0, 0.0};
+    uint64_t allocated = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        allocations::startCounting();
+        pair.exportNs = std::min(pair.exportNs, batchNs(viaExport, calls));
+        allocated += allocations::stopCounting();
+        if (viaRuntime) {
+            pair.directNs = std::min(pair.directNs, batchNs(viaRuntime, calls));
         }
     }
-    state.counters["allocs_per_call"] = benchmark::Counter(
-        static_cast<double>(allocations::stopCounting()), benchmark::Counter::kAvgIterations);
+    pair.allocsPerCall =
+        static_cast<double>(allocated) / (static_cast<double>(calls) * kRounds);
+    return pair;
 }
 
-struct Row {
-    double exportNs = 0;
-    double directNs = -1;
-    double allocsPerCall = 0;
-};
-
-// Collects the results for the summary table while printing as usual.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    explicit TableReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) {
-                continue;
-            }
-            const std::string name = run.benchmark_name();
-            const bool isDirect = name.rfind("direct/", 0) == 0;
-            if (!isDirect && name.rfind("export/", 0) != 0) {
-                continue;
-            }
-            Row& row = rows[name.substr(name.find('/') + 1)];
-            const double ns = run.GetAdjustedRealTime();
-            (isDirect ? row.directNs : row.exportNs) = ns;
-            if (!isDirect) {
-                const auto found = run.counters.find("allocs_per_call");
-                row.allocsPerCall = found != run.counters.end() ? found->second.value : 0;
-            }
-        }
-    }
-
-    std::map<std::string, Row> rows;
-};
+// The clock read the stream's drain adds to the runtime's calls, timed
+// alone: in a loop of nothing else it costs less than beside a Read.
+double clockReadNs() {
+    return batchNs(readHostClock, 1000000);
+}
 
 }  // namespace
 
@@ -319,18 +336,6 @@ int main(int argc, char** argv) {
     TAMBERLANE_RESOLVE(shutdownInternal, "VR_ShutdownInternal");
 #undef TAMBERLANE_RESOLVE
 
-    const std::vector<Case> all = cases();
-    for (const Case& c : all) {
-        const std::string label = c.exportName + " (" + chainName(c.chain) + ")";
-        benchmark::RegisterBenchmark(("export/" + label).c_str(), measure, c.viaExport, c.chain);
-        if (c.viaRuntime) {
-            benchmark::RegisterBenchmark(("direct/" + label).c_str(), measure, c.viaRuntime,
-                                         c.chain);
-        }
-    }
-    benchmark::RegisterBenchmark("export/InitializePlugin + ShutdownPlugin", lifecycle, true);
-    benchmark::RegisterBenchmark("direct/InitializePlugin + ShutdownPlugin", lifecycle, false);
-
     bench::registerRecordingLoad(runtime, plugin);
     bench::registerReaderSpeed();
     bench::registerAnalysisSpeed();
@@ -342,23 +347,40 @@ int main(int argc, char** argv) {
         colour = colour && std::string(argv[i]) != "--benchmark_color=false";
     }
     benchmark::Initialize(&argc, argv);
-    TableReporter reporter(colour ? benchmark::ConsoleReporter::OO_ColorTabular
-                                  : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::ConsoleReporter reporter(colour ? benchmark::ConsoleReporter::OO_ColorTabular
+                                               : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf(
-        "\n| Export (source chain) | export ns/call | direct runtime calls ns | ratio | "
-        "allocations/call |\n|---|---:|---:|---:|---:|\n");
-    for (const auto& [name, row] : reporter.rows) {
-        char direct_ns[32] = "-";
-        char ratio[32] = "-";
-        if (row.directNs >= 0) {
-            std::snprintf(direct_ns, sizeof direct_ns, "%.1f", row.directNs);
-            std::snprintf(ratio, sizeof ratio, "%.2f", row.exportNs / row.directNs);
+        "\n| Export (source chain) | export ns/call | direct runtime calls ns | difference ns | "
+        "ratio | allocations/call |\n|---|---:|---:|---:|---:|---:|\n");
+    std::vector<Case> all = cases();
+    all.push_back({"InitializePlugin + ShutdownPlugin", Chain::None, sessionViaExports,
+                   sessionDirect});
+    for (const Case& c : all) {
+        Pair pair = {};
+        if (c.chain == Chain::None) {
+            setUpScenario(Chain::RawImu);
+            plugin.ShutdownPlugin();
+            pair = timePair(c.viaExport, c.viaRuntime);
+        } else {
+            setUpScenario(c.chain);
+            pair = timePair(c.viaExport, c.viaRuntime);
+            plugin.ShutdownPlugin();
         }
-        std::printf("| %s | %.1f | %s | %s | %.0f |\n", name.c_str(), row.exportNs, direct_ns,
-                    ratio, row.allocsPerCall);
+        const std::string label =
+            c.chain == Chain::None ? c.exportName
+                                   : c.exportName + " (" + chainName(c.chain) + ")";
+        char directNs[32] = "-", difference[32] = "-", ratio[32] = "-";
+        if (pair.directNs >= 0) {
+            std::snprintf(directNs, sizeof directNs, "%.1f", pair.directNs);
+            std::snprintf(difference, sizeof difference, "%+.1f", pair.exportNs - pair.directNs);
+            std::snprintf(ratio, sizeof ratio, "%.2f", pair.exportNs / pair.directNs);
+        }
+        std::printf("| %s | %.1f | %s | %s | %s | %.0f |\n", label.c_str(), pair.exportNs,
+                    directNs, difference, ratio, pair.allocsPerCall);
     }
+    std::printf("\nOne read of the host's monotonic clock: %.1f ns\n", clockReadNs());
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 // What the library makes of the samples a stream hands it, sample by
-// sample, in the pass that already puts them in the host's order: the
-// ones a reopened ring hands again are dropped, skipped ones counted as
-// lost, steps the host's clock can't explain counted as jumps, the
-// nominal period learnt, and the sample clock placed on the host's.
+// sample, in the pass that puts them in the host's order: the ones a
+// reopened ring hands again are dropped, skipped ones counted as lost,
+// steps the host's clock can't explain counted as jumps, the nominal
+// period learnt, and the sample clock placed on the host's.
 #ifndef TAMBERLANE_STREAM_STREAM_ACCOUNTING_H
 #define TAMBERLANE_STREAM_STREAM_ACCOUNTING_H
 
@@ -21,28 +21,38 @@ public:
     // period and clock estimate again.
     void reopened(bool sameDevice, double now_s);
 
-    // Takes the `count` samples of one drain, made at `now_s` on the host's
-    // clock, in place: keeps the new ones at the front and returns how many.
+    // Takes the `count` samples of one drain, read in the runtime's layout
+    // and made at `now_s` on the host's clock, in place: puts them in the
+    // host's layout, keeps the new ones at the front and returns how many.
     uint32_t take(TamberlaneIMUStreamSample* samples, uint32_t count, double now_s);
 
-    void fill(TamberlaneIMUStreamStatus& status) const;
+    // Delivered, lost, jumps, period, newest sample and clock offset; the
+    // other fields are the caller's.
+    const TamberlaneIMUStreamStatus& counts() const { return counts_; }
 
 private:
-    bool step(double step_s, bool explained);
+    // What one drain judges its steps by.
+    struct Drain {
+        double reference_s;  // where the sample clock may move on from
+        double allowed_s;    // how far, by the host's clock
+        bool haveReference;
+    };
+    uint32_t takeDropping(TamberlaneIMUStreamSample* samples, uint32_t count, Drain& drain);
+    void unusualStep(double t, Drain& drain);
+    bool gap(double step_s, bool explained);
     void learnPeriod(double step_s);
-    void placeClock(double newest_s, double now_s);
+    void placeClock(double now_s);
+
+    TamberlaneIMUStreamStatus counts_;
+    bool haveNewest_;
+    // 1.5 periods, above which a step skipped samples; 0 until the period
+    // is known, which sends every step to the learning.
+    double gapAbove_s_;
 
     // The first steps after an open, kept until the period is known.
     static constexpr int kPeriodWindow = 31;
     double windowSteps_[kPeriodWindow];
     int windowFilled_;
-    double period_s_;
-
-    uint64_t delivered_;
-    uint64_t lost_;
-    uint64_t jumps_;
-    bool haveNewest_;
-    double newest_s_;
 
     // After a reopen of the same device: samples at or before this time were
     // returned already. Dropping ends at the first newer one, or a second

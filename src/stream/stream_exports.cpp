@@ -8,7 +8,6 @@
 #include <openvr.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -20,15 +19,6 @@
 
 namespace tamberlane {
 namespace {
-
-static_assert(sizeof(vr::ImuSample_t) == 64, "the runtime's stream sample");
-static_assert(offsetof(vr::ImuSample_t, vAccel) == 8, "stream accelerometer");
-static_assert(offsetof(vr::ImuSample_t, vGyro) == 32, "stream gyroscope");
-static_assert(offsetof(vr::ImuSample_t, unOffScaleFlags) == 56, "stream off-scale bits");
-static_assert(sizeof(TamberlaneIMUStreamSample) == sizeof(vr::ImuSample_t),
-              "a host's sample holds one of the runtime's in place");
-static_assert(alignof(TamberlaneIMUStreamSample) == alignof(vr::ImuSample_t),
-              "a host's array is aligned for the runtime's samples");
 
 constexpr double kRetryAfter_s = 0.25;
 // A stream with nothing new for this long, while the headset is connected,
@@ -135,23 +125,6 @@ void checkQuietStream(vr::IVRIOBuffer& buffers, double now_s) {
     }
 }
 
-// The runtime's sample, read into `slot`, as the host's: the same numbers,
-// gyroscope first. Only the two vectors trade places; the time and the
-// off-scale bits already sit where the host's sample has them.
-void toHostSample(TamberlaneIMUStreamSample& slot) {
-    static_assert(
-        offsetof(TamberlaneIMUStreamSample, gyroscope) == offsetof(vr::ImuSample_t, vAccel),
-        "the vectors trade places");
-    static_assert(offsetof(TamberlaneIMUStreamSample, off_scale) ==
-                      offsetof(vr::ImuSample_t, unOffScaleFlags),
-                  "the off-scale bits stay");
-    double accelerometer[3];
-    std::memcpy(accelerometer, slot.gyroscope, sizeof accelerometer);
-    std::memcpy(slot.gyroscope, slot.accelerometer, sizeof accelerometer);
-    std::memcpy(slot.accelerometer, accelerometer, sizeof accelerometer);
-    slot.reserved = 0;
-}
-
 // Reads whole samples into `samples` until the runtime has no more or the
 // capacity is reached; false after a failed Read, with `taken` still
 // counting what came before it.
@@ -204,9 +177,6 @@ GetIMUStreamSamples(TamberlaneIMUStreamSample* samples, uint32_t capacity, uint3
     const bool readAll = tamberlane::readWhole(*buffers, samples, capacity, taken);
     const double now_s = tamberlane::hostClock_s();
     reader.lastRead_s = now_s;
-    for (uint32_t i = 0; i < taken; ++i) {
-        tamberlane::toHostSample(samples[i]);
-    }
     *count = reader.accounting.take(samples, taken, now_s);
     if (!readAll) {
         tamberlane::closeStream(*buffers, TAMBERLANE_STREAM_READ_FAILED, now_s);
@@ -252,12 +222,11 @@ GetIMUStreamStatus(TamberlaneIMUStreamStatus* status) {
         return false;
     }
     tamberlane::startSessionIfNew();
-    TamberlaneIMUStreamStatus filled = {};
+    TamberlaneIMUStreamStatus filled = reader.accounting.counts();
     filled.open = pluginState.imuStream != 0 ? 1u : 0u;
     filled.reopened = reader.reopened;
     filled.last_read_host_s = reader.lastRead_s;
     filled.state = reader.state;
-    reader.accounting.fill(filled);
     *status = filled;
     return true;
 }

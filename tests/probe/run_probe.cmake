@@ -5,6 +5,7 @@
 #   -DEXPECT_OUT=regex  -DEXPECT_ERR=regex  [-DREJECT_ERR=regex]
 #   [-DWORKDIR=folder]  where the probe starts (default: here)
 #   [-DCHATTER=1]  the runtime writes its own lines to standard output
+#   [-DSTREAM_EVENTS=list]  what happens to the steamvr stream
 #   [-DABORT_AT_OPEN=1]  the runtime says why and aborts the host when a
 #     session opens; -DEXPECT_CODE=failure then takes any failing exit
 #   [-DNO_RUNTIME=1]  none of the three variables set: openvr_api looks for
@@ -69,6 +70,7 @@ endif()
 set(ENV{TAMBERLANE_SIMULATED_HEADSET} "${variant}")
 set(ENV{TAMBERLANE_RUNTIME_CHATTER} "${CHATTER}")
 set(ENV{TAMBERLANE_RUNTIME_ABORT_AT_OPEN} "${ABORT_AT_OPEN}")
+set(ENV{TAMBERLANE_SIMULATED_STREAM_EVENTS} "${STREAM_EVENTS}")
 
 set(output OUTPUT_VARIABLE out)
 if(OUTPUT_FILE)

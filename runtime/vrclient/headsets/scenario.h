@@ -23,6 +23,8 @@ struct StreamScript {
     TamberlaneRuntimeStreamSample queue[kStreamQueueCapacity];
     uint32_t next;
     uint32_t end;
+    // With `repeats`: how much later the current round's times are.
+    double roundShift_s;
 };
 
 struct CalibrationScript {

@@ -135,12 +135,19 @@ public:
         StreamOutput out(destination, bytes);
         while (out.room()) {
             if (stream.next == whole && stream.answers.repeats != 0 && whole > 0) {
+                // Each round comes later by the queue's span and one step,
+                // so the endless stream's times keep rising.
+                const double first_s = stream.queue[0].sample_time_s;
+                const double step_s = whole > 1 ? stream.queue[1].sample_time_s - first_s : 0.0;
+                stream.roundShift_s += stream.queue[whole - 1].sample_time_s - first_s + step_s;
                 stream.next = 0;
             }
             if (stream.next >= whole) {
                 break;
             }
-            out.put(stream.queue[stream.next++]);
+            TamberlaneRuntimeStreamSample sample = stream.queue[stream.next++];
+            sample.sample_time_s += stream.roundShift_s;
+            out.put(sample);
         }
         if (partial > 0 && partial < kStreamSampleSize && stream.next == whole &&
             whole < stream.end && out.written() + partial <= bytes) {

@@ -77,8 +77,9 @@ typedef struct TamberlaneRuntimeStreamScript {
     int32_t read_result;
     uint32_t extra_bytes;
     uint32_t partial_bytes;
-    /* Non-zero: once every queued sample was read, the queue starts over
-     * (an endless stream, for benchmarks). */
+    /* Non-zero: once every queued sample was read, the queue starts over,
+     * each round's times later by the queue's span and one step (an
+     * endless stream, for benchmarks). */
     uint32_t repeats;
 } TamberlaneRuntimeStreamScript;
 
