@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -290,8 +290,8 @@ struct Pair {
 Pair timePair(const std::function<void()>& viaExport, const std::function<void()>& viaRuntime) {
     constexpr int kRounds = 31;
     constexpr double kBatchNs = 2e6;
-    const long calls = std::max(1L, static_cast<long>(kBatchNs / std::max(1.0, batchNs(viaExport,
-                                                                                      1000))));
+    const long calls =
+        std::max(1L, static_cast<long>(kBatchNs / std::max(1.0, batchNs(viaExport, 1000))));
     Pair pair = {1e300, viaRuntime ? 1e300 : -1.0, 0.0};
     uint64_t allocated = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -302,8 +302,7 @@ Pair timePair(const std::function<void()>& viaExport, const std::function<void()
             pair.directNs = std::min(pair.directNs, batchNs(viaRuntime, calls));
         }
     }
-    pair.allocsPerCall =
-        static_cast<double>(allocated) / (static_cast<double>(calls) * kRounds);
+    pair.allocsPerCall = static_cast<double>(allocated) / (static_cast<double>(calls) * kRounds);
     return pair;
 }
 
@@ -355,8 +354,8 @@ int main(int argc, char** argv) {
         "\n| Export (source chain) | export ns/call | direct runtime calls ns | difference ns | "
         "ratio | allocations/call |\n|---|---:|---:|---:|---:|---:|\n");
     std::vector<Case> all = cases();
-    all.push_back({"InitializePlugin + ShutdownPlugin", Chain::None, sessionViaExports,
-                   sessionDirect});
+    all.push_back(
+        {"InitializePlugin + ShutdownPlugin", Chain::None, sessionViaExports, sessionDirect});
     for (const Case& c : all) {
         Pair pair = {};
         if (c.chain == Chain::None) {
@@ -369,16 +368,15 @@ int main(int argc, char** argv) {
             plugin.ShutdownPlugin();
         }
         const std::string label =
-            c.chain == Chain::None ? c.exportName
-                                   : c.exportName + " (" + chainName(c.chain) + ")";
+            c.chain == Chain::None ? c.exportName : c.exportName + " (" + chainName(c.chain) + ")";
         char directNs[32] = "-", difference[32] = "-", ratio[32] = "-";
         if (pair.directNs >= 0) {
             std::snprintf(directNs, sizeof directNs, "%.1f", pair.directNs);
             std::snprintf(difference, sizeof difference, "%+.1f", pair.exportNs - pair.directNs);
             std::snprintf(ratio, sizeof ratio, "%.2f", pair.exportNs / pair.directNs);
         }
-        std::printf("| %s | %.1f | %s | %s | %s | %.0f |\n", label.c_str(), pair.exportNs,
-                    directNs, difference, ratio, pair.allocsPerCall);
+        std::printf("| %s | %.1f | %s | %s | %s | %.0f |\n", label.c_str(), pair.exportNs, directNs,
+                    difference, ratio, pair.allocsPerCall);
     }
     std::printf("\nOne read of the host's monotonic clock: %.1f ns\n", clockReadNs());
     benchmark::Shutdown();

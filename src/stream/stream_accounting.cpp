@@ -53,8 +53,7 @@ void StreamAccounting::reopened(bool sameDevice, double now_s) {
     previousMinimum_s_ = kInfinity;
 }
 
-uint32_t StreamAccounting::take(TamberlaneIMUStreamSample* samples, uint32_t count,
-                                double now_s) {
+uint32_t StreamAccounting::take(TamberlaneIMUStreamSample* samples, uint32_t count, double now_s) {
     // How far the sample clock may have moved since the newest sample
     // returned before (or, at a first drain, since its first sample): the
     // host's time since that drain, and the slack.

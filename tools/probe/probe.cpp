@@ -226,7 +226,7 @@ int runProbe(const Options& options, const std::string& libraryPath,
     };
     auto elapsedNow = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     StreamRows stream(api);
-    StreamHealth health(api, status.rowsFromStream);
+    StreamHealth health(api, status.rowsFromStream, 1.0 / options.rate_hz);
     std::vector<Sample> rows;
     double firstSample_s = std::numeric_limits<double>::quiet_NaN();
     double lastSample_s = firstSample_s;

@@ -2,7 +2,17 @@
 
 namespace probe {
 
-StreamHealth::StreamHealth(const tamberlane_host::PluginApi& api, bool watched) : api_(api) {
+namespace {
+
+// A quarter of SteamVR's ring at 1 kHz: drained more often, it cannot run
+// over.
+constexpr double kDrainsKeepUp_s = 0.125;
+
+}  // namespace
+
+StreamHealth::StreamHealth(const tamberlane_host::PluginApi& api, bool watched,
+                           double drainPeriod_s)
+    : api_(api), drainPeriod_s_(drainPeriod_s) {
     known_ = watched && api_.GetIMUStreamStatus != nullptr;
 }
 
@@ -20,8 +30,12 @@ void StreamHealth::check(double elapsed_s, bool quiet, std::ostream& err) {
         const char* separator = " ";
         if (status_.lost != saidLost_) {
             err << separator << (status_.lost - saidLost_) << " samples lost (" << status_.lost
-                << " in all): the runtime's ring ran over between two drains; a higher --rate "
-                   "drains more often";
+                << " in all, by their sample times): "
+                << (drainPeriod_s_ > kDrainsKeepUp_s
+                        ? "the runtime's ring may run over between two drains; a higher --rate "
+                          "drains more often"
+                        : "the probe drains often enough for the runtime's ring, so the runtime "
+                          "did not hand them out (a stalled writer?)");
             separator = "; ";
         }
         if (status_.time_jumps != saidJumps_) {

@@ -14,7 +14,9 @@ namespace probe {
 
 class StreamHealth {
 public:
-    StreamHealth(const tamberlane_host::PluginApi& api, bool watched);
+    // `drainPeriod_s`: how often the probe drains, which says whether a loss
+    // is the probe's or the runtime's.
+    StreamHealth(const tamberlane_host::PluginApi& api, bool watched, double drainPeriod_s);
 
     // After a drain at `elapsed_s`: reads the library's status, and says on
     // `err` (unless `quiet`) what was lost or jumped since the last line.
@@ -25,6 +27,7 @@ public:
 
 private:
     const tamberlane_host::PluginApi& api_;
+    double drainPeriod_s_;
     bool known_ = false;
     TamberlaneIMUStreamStatus status_ = {};
     uint64_t saidLost_ = 0;
