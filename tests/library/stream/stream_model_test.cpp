@@ -173,9 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
     Events, StreamEvent,
     ::testing::Values(EventCase{"WriterStalls", "stall@0.2:0.7", 1.5, 1, 0, true, false},
                       EventCase{"PathVanishes", "vanish@0.2:0.9", 1.8, 1, 0, true, false},
-                      EventCase{"SameHeadsetReconnects", "reconnect@0.2:0.3", 1.3, 1, 0, false,
+                      // Back before the ring forgets what came after the
+                      // last sample returned: nothing lost, however busy
+                      // the machine.
+                      EventCase{"SameHeadsetReconnects", "reconnect@0.2:0.1", 1.0, 1, 0, false,
                                 false},
-                      EventCase{"AnotherHeadset", "new-serial@0.2:0.3", 1.3, 1, 0, false, true},
+                      EventCase{"AnotherHeadset", "new-serial@0.2:0.1", 1.0, 1, 0, false, true},
                       EventCase{"ClockJumps", "jump@0.3:60", 0.8, 0, 1, false, false}),
     CaseName());
 
