@@ -285,11 +285,11 @@ struct Pair {
     double allocsPerCall;
 };
 
-// The two in turn, kRounds batches of about 2 ms each, the fastest batch
+// The two in turn, kRounds batches of about 1 ms each, the fastest batch
 // of each kept.
 Pair timePair(const std::function<void()>& viaExport, const std::function<void()>& viaRuntime) {
-    constexpr int kRounds = 31;
-    constexpr double kBatchNs = 2e6;
+    constexpr int kRounds = 101;
+    constexpr double kBatchNs = 1e6;
     const long calls =
         std::max(1L, static_cast<long>(kBatchNs / std::max(1.0, batchNs(viaExport, 1000))));
     Pair pair = {1e300, viaRuntime ? 1e300 : -1.0, 0.0};

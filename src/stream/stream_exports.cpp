@@ -222,11 +222,10 @@ GetIMUStreamStatus(TamberlaneIMUStreamStatus* status) {
         return false;
     }
     tamberlane::startSessionIfNew();
-    TamberlaneIMUStreamStatus filled = reader.accounting.counts();
-    filled.open = pluginState.imuStream != 0 ? 1u : 0u;
-    filled.reopened = reader.reopened;
-    filled.last_read_host_s = reader.lastRead_s;
-    filled.state = reader.state;
-    *status = filled;
+    *status = reader.accounting.counts();
+    status->open = pluginState.imuStream != 0 ? 1u : 0u;
+    status->reopened = reader.reopened;
+    status->last_read_host_s = reader.lastRead_s;
+    status->state = reader.state;
     return true;
 }
