@@ -2,15 +2,18 @@
 # The probe as a shell starts it: with a standard stream closed, ended by
 # SIGHUP as a closed terminal ends it, and handed named pipes, which it
 # must never wait on. Linux only.
-#   shell_cases.sh PROBE WORK FAILING_READ CHATTY_INIT  (VR_OVERRIDE and the two others set)
-# FAILING_READ and CHATTY_INIT are libraries for LD_PRELOAD: the first's
-# read() fails part way through a file named *-eio.csv, the second writes
-# a given number of bytes to standard error as the session opens.
+#   shell_cases.sh PROBE WORK FAILING_READ CHATTY_INIT SLOW_TEE  (VR_OVERRIDE and the two
+#   others set)
+# FAILING_READ, CHATTY_INIT and SLOW_TEE are libraries for LD_PRELOAD: the
+# first's read() fails part way through a file named *-eio.csv, the second
+# writes a given number of bytes to standard error as the session opens,
+# the third slows the probe's tee down.
 set -u
 probe=$1
 work=$2
 failing_read=$3
 chatty_init=$4
+slow_tee=$5
 # preloaded SHIM COMMAND...: runs COMMAND with SHIM preloaded (a sanitizer's
 # runtime wants to come first; the shim may).
 preloaded() {
@@ -64,6 +67,15 @@ done
 [ "$(grep -c 'did not finish' again.err)" -eq 3 ] || fail "the leftovers were not named: $(cat again.err)"
 [ -s killed.csv ] && [ -s killed.svg ] && [ -s aborted.csv ] && [ -z "$(ls -A | grep '\.tmp')" ] ||
     fail "after the run: $(ls -A)"
+
+# A runtime that kills the probe as the session opens: its reason, passed
+# on by a tee slowed down as on a busy machine, is there when the command
+# returns, and the exit code says the signal (128 + SIGABRT's 6).
+TAMBERLANE_RUNTIME_ABORT_AT_OPEN=1 preloaded "$slow_tee" "$probe" --count 2 >late.txt 2>&1
+code=$?
+[ $code -eq 134 ] || fail "an aborted run exited with $code: $(cat late.txt)"
+grep -q '^tamberlane runtime: aborting the host' late.txt ||
+    fail "the runtime's reason was not there when the command returned: $(cat late.txt)"
 
 # A read error is no end of the file: the analysis and the replay name it,
 # with its row, wherever in the file it strikes (after the first row, in

@@ -12,6 +12,7 @@
 #include "output/data_output.h"
 #include "output/descriptors.h"
 #include "probe.h"
+#include "process/session_parent.h"
 #include "runtime_messages/openvr_api_hint.h"
 #include "runtime_messages/stderr_tap.h"
 #include "terminal/terminal.h"
@@ -35,6 +36,15 @@ int main(int argc, char** argv) {
     // stderr_tap.h. No user types this.
     if (argc == 3 && std::string(argv[1]) == "--stderr-tee") {
         return probe::runStderrTee(std::strtol(argv[2], nullptr, 10));
+    }
+    // The session's child, started by the probe the shell waits for; see
+    // session_parent.h.
+    const bool sessionChild = argc >= 3 && std::string(argv[1]) == probe::kSessionChildMarker;
+    if (sessionChild) {
+        probe::becomeSessionChild(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
     }
     probe::Options options;
     std::string error;
@@ -61,6 +71,14 @@ int main(int argc, char** argv) {
         std::cerr << "tamberlane-probe: --live needs a terminal on standard output; for a file or "
                      "a pipe use --format csv or --format json\n";
         return probe::kUsage;
+    }
+
+    if (!sessionChild) {
+        const int code = probe::runSessionParent(argc, argv);
+        if (code >= 0) {
+            return code;
+        }
+        // No child could be started: the run happens here.
     }
 
     // From here on, standard output carries only the probe's data.

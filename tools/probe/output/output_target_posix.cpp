@@ -16,6 +16,7 @@
 #include "output/descriptors.h"
 #include "output/output_target.h"
 #include "output/program_file.h"
+#include "process/session_parent.h"
 #include "text/shown_text.h"
 
 namespace probe {
@@ -64,11 +65,11 @@ std::string lockRefusal(int descriptor) {
 
 // Why a regular file may not be replaced, or "".
 std::string refusalOf(const std::string& target, int descriptor, const struct stat& file) {
-    for (int standard : {dataDescriptor(), kStderr}) {
+    for (int standard : {dataDescriptor(), realStandardError()}) {
         struct stat stream = {};
         if (fstat(standard, &stream) == 0 && sameFile(stream, file)) {
             return std::string("it is also the probe's standard ") +
-                   (standard == kStderr ? "error" : "output") +
+                   (standard == realStandardError() ? "error" : "output") +
                    ", where the other lines go; choose another file";
         }
     }

@@ -18,6 +18,7 @@
 #include "output/descriptors.h"
 #include "output/output_target.h"
 #include "output/program_file.h"
+#include "process/session_parent.h"
 #include "text/shown_text.h"
 
 namespace probe {
@@ -119,11 +120,11 @@ bool OutputTarget::open(const std::string& target, std::string& reason, std::str
                          : openFailure(code);
             return false;
         }
-        for (int standard : {dataDescriptor(), kStderr}) {
+        for (int standard : {dataDescriptor(), realStandardError()}) {
             const HANDLE stream = reinterpret_cast<HANDLE>(_get_osfhandle(standard));
             if (stream != INVALID_HANDLE_VALUE && sameFile(stream, s.held)) {
                 reason = std::string("it is also the probe's standard ") +
-                         (standard == kStderr ? "error" : "output") +
+                         (standard == realStandardError() ? "error" : "output") +
                          ", where the other lines go; choose another file";
                 return false;
             }
