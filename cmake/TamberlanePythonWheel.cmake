@@ -27,6 +27,15 @@ if(TAMBERLANE_USES_OFFICIAL_SDK)
     set(openvr_api_arguments --openvr-api ${TAMBERLANE_OPENVR_API_FILE}
         --openvr-api-license ${TAMBERLANE_OPENVR_SDK_DIR}/LICENSE)
 endif()
+# scripts/package builds the Linux wheel's library for an older glibc than
+# this machine's and names it here; otherwise the wheel takes the tree's.
+set(TAMBERLANE_WHEEL_LIBRARY "" CACHE FILEPATH
+    "the library the Linux wheel carries, built elsewhere (empty: this tree's)")
+set(wheel_library $<TARGET_FILE:tamberlane>)
+if(TAMBERLANE_WHEEL_LIBRARY AND NOT WIN32)
+    set(wheel_library ${TAMBERLANE_WHEEL_LIBRARY})
+    list(APPEND wheel_inputs ${TAMBERLANE_WHEEL_LIBRARY})
+endif()
 # The Linux wheel's name holds the glibc it needs, known once the library
 # is linked: the folder holds that one wheel alone.
 add_custom_command(OUTPUT ${wheel_stamp}
@@ -34,7 +43,7 @@ add_custom_command(OUTPUT ${wheel_stamp}
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/make_wheel.py
             --version ${PROJECT_VERSION} --platform ${wheel_platform}
             --binding ${PROJECT_SOURCE_DIR}/bindings/python/tamberlane.py
-            --library $<TARGET_FILE:tamberlane> ${openvr_api_arguments}
+            --library ${wheel_library} ${openvr_api_arguments}
             --readme ${PROJECT_SOURCE_DIR}/docs/python.md --license ${PROJECT_SOURCE_DIR}/LICENSE
             --out ${TAMBERLANE_WHEEL_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${wheel_stamp}
