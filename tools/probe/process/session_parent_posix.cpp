@@ -57,8 +57,7 @@ int runSessionParent(int argc, char** argv) {
     posix_spawn_file_actions_adddup2(&actions, kStderr, kRealErrorInChild);
     posix_spawn_file_actions_adddup2(&actions, errorPipe[1], kStderr);
     std::string parent = std::to_string(getpid());
-    std::vector<char*> arguments = {argv[0], const_cast<char*>(kSessionChildMarker),
-                                    parent.data()};
+    std::vector<char*> arguments = {argv[0], const_cast<char*>(kSessionChildMarker), parent.data()};
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(argv[i]);
     }
