@@ -19,21 +19,27 @@ old_glibc_possible() {
     }
 }
 
+# old_glibc_root ROOT: makes the Debian 11 root unless it holds a compiler
+# already. Mostly a download: scripts/test starts it early, beside the builds.
+old_glibc_root() {
+    local root=${1:?}
+    [ "$root" != / ] || return 1
+    [ -x "$root/usr/bin/g++" ] && return 0
+    rm -rf "$root"
+    mkdir -p "$(dirname "$root")"
+    debootstrap --variant=minbase --include=g++ "$OLD_GLIBC_SUITE" "$root" "$OLD_GLIBC_MIRROR" \
+        >"$root.log" 2>&1 || {
+        tail -n 20 "$root.log" >&2
+        echo "debootstrap of $OLD_GLIBC_SUITE into $root failed; its log is $root.log" >&2
+        return 1
+    }
+}
+
 # old_glibc_library TREE ROOT SDK OUT: builds TREE's libtamberlane.so in ROOT
 # (made first when it holds no compiler) and copies it to OUT.
 old_glibc_library() {
     local tree=$1 root=${2:?} sdk=$3 out=$4
-    [ "$root" != / ] || return 1
-    if [ ! -x "$root/usr/bin/g++" ]; then
-        rm -rf "$root"
-        mkdir -p "$(dirname "$root")"
-        debootstrap --variant=minbase --include=g++ "$OLD_GLIBC_SUITE" "$root" \
-            "$OLD_GLIBC_MIRROR" >"$root.log" 2>&1 || {
-            tail -n 20 "$root.log" >&2
-            echo "debootstrap of $OLD_GLIBC_SUITE into $root failed; its log is $root.log" >&2
-            return 1
-        }
-    fi
+    old_glibc_root "$root" || return 1
     # The commands name the sources, the SDK's headers and the tree by their
     # absolute paths: the root gets copies at the same paths.
     local copy=$root$tree
