@@ -71,14 +71,16 @@ bool streamOpen() {
         return false;
     }
     reader.nextTry_s = now_s + kRetryAfter_s;
-    Serial serial;
-    if (!readSerial(*pluginState.system, serial)) {
-        reader.state = TAMBERLANE_STREAM_NO_SERIAL;
-        return false;
-    }
+    // The interface first: a runtime without IO buffers (OpenComposite) has
+    // no stream for any headset, which is what the state should say.
     vr::IVRIOBuffer* buffers = vr::VRIOBuffer();
     if (buffers == nullptr) {
         reader.state = TAMBERLANE_STREAM_NO_INTERFACE;
+        return false;
+    }
+    Serial serial;
+    if (!readSerial(*pluginState.system, serial)) {
+        reader.state = TAMBERLANE_STREAM_NO_SERIAL;
         return false;
     }
     StreamPath path;

@@ -7,15 +7,15 @@ namespace runtime {
 namespace {
 
 const Sources kVariants[] = {
-    {"full", true, true, true, true, true, false},
-    {"no-raw-imu", true, true, true, false, true, false},
-    {"io-buffers", true, true, false, false, true, false},
+    {"full", true, true, true, true, true, false, true},
+    {"no-raw-imu", true, true, true, false, true, false, true},
+    {"io-buffers", true, true, false, false, true, false, true},
     // What SteamVR serves for a Lighthouse headset: poses, and the stream.
-    {"steamvr", true, true, true, false, false, true},
-    // Poses alone, as OpenComposite serves them.
-    {"poses", true, true, true, false, false, false},
-    {"disconnected", false, false, true, false, false, false},
-    {"pose-invalid", true, false, true, false, true, false},
+    {"steamvr", true, true, true, false, false, true, true},
+    // Poses alone, as OpenComposite serves them: no IO-buffer interface.
+    {"poses", true, true, true, false, false, false, false},
+    {"disconnected", false, false, true, false, false, false, true},
+    {"pose-invalid", true, false, true, false, true, false, true},
 };
 
 }  // namespace

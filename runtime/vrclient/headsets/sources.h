@@ -13,6 +13,9 @@ struct Sources {
     bool rawImu;
     bool ioBuffers;
     bool imuStream;  // SteamVR's measured stream, with a serial number and calibration
+    // Whether "IVRIOBuffer_002" is handed out at all (OpenComposite hands out
+    // none), apart from which paths open.
+    bool ioBufferInterface;
 };
 
 // The variant called `name`, or null.

@@ -8,7 +8,8 @@ constexpr uint32_t kReadMode = 1;
 }  // namespace
 
 bool SourcesHeadset::serves(const char* version) {
-    return isVersion(version, kSystemVersion) || isVersion(version, kIoBufferVersion) ||
+    return isVersion(version, kSystemVersion) ||
+           (isVersion(version, kIoBufferVersion) && sources_.ioBufferInterface) ||
            (isVersion(version, kRawImuVersion) && sources_.rawImu);
 }
 

@@ -24,7 +24,7 @@ TEST_F(ImuStream, OpensAtFirstUseFromTheSerialAndReadsCalibrationAndTransform) {
     rt().SetImuTransform(0, 48, kTransform);
     open();
     EXPECT_TRUE(plugin.IsIMUStreamAvailable());
-    EXPECT_EQ(calls(), (Calls{kSerialCall, kFetchIoBuffer, kOpenCall, calibrationCall(2064),
+    EXPECT_EQ(calls(), (Calls{kFetchIoBuffer, kSerialCall, kOpenCall, calibrationCall(2064),
                               calibrationCall(2065), calibrationCall(2066), calibrationCall(2067),
                               kTransformCall}));
     EXPECT_TRUE(plugin.IsIMUStreamAvailable());
@@ -95,8 +95,9 @@ TEST_P(BadSerial, OpensNothingAndWaitsBeforeTryingAgain) {
     open();
     EXPECT_FALSE(plugin.IsIMUStreamAvailable());
     const Calls tried = calls();
-    ASSERT_EQ(tried.size(), 1u);
-    EXPECT_EQ(tried[0].rfind("System.GetStringTrackedDeviceProperty(0, 1002, 65,", 0), 0u);
+    ASSERT_EQ(tried.size(), 2u);
+    EXPECT_EQ(tried[0], kFetchIoBuffer);
+    EXPECT_EQ(tried[1].rfind("System.GetStringTrackedDeviceProperty(0, 1002, 65,", 0), 0u);
     EXPECT_TRUE(drain(4, false).empty());
     EXPECT_FALSE(plugin.IsIMUStreamAvailable());
     EXPECT_EQ(calls(), Calls{});

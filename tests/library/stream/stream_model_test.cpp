@@ -130,6 +130,20 @@ TEST_F(StreamModel, TheClockOffsetIsTheLeadAndALappedRingCountsItsLosses) {
     EXPECT_EQ(s.delivered, first.size() + after.size());
 }
 
+// The other variants publish none; OpenComposite's (poses) serves no IO
+// buffers at all, and the status says so.
+TEST_F(StreamModel, OtherVariantsPublishNone) {
+    for (const char* variant : {"full", "no-raw-imu", "io-buffers", "disconnected", "poses"}) {
+        ASSERT_TRUE(rt().Simulate(variant));
+        open();
+        EXPECT_FALSE(plugin.IsIMUStreamAvailable()) << variant;
+        if (std::string(variant) == "poses") {
+            EXPECT_EQ(status().state, TAMBERLANE_STREAM_NO_INTERFACE);
+        }
+        plugin.ShutdownPlugin();
+    }
+}
+
 struct EventCase {
     const char* what;
     const char* events;
