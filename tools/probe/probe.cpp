@@ -228,8 +228,6 @@ int runProbe(const Options& options, const std::string& libraryPath,
     StreamRows stream(api);
     StreamHealth health(api, status.rowsFromStream, 1.0 / options.rate_hz);
     std::vector<Sample> rows;
-    double firstSample_s = std::numeric_limits<double>::quiet_NaN();
-    double lastSample_s = firstSample_s;
     long drains = 0;
     double quietSince_s = 0.0;
     // Each poll reads one sample of the getters, or drains the stream of
@@ -252,10 +250,6 @@ int runProbe(const Options& options, const std::string& libraryPath,
         for (Sample& s : rows) {
             if (status.calibrated) {
                 calibrate(status, s);
-            }
-            if (std::isfinite(s.timestamp_s)) {
-                firstSample_s = std::isnan(firstSample_s) ? s.timestamp_s : firstSample_s;
-                lastSample_s = s.timestamp_s;
             }
             meter.add(s);
             writer->sample(s);
@@ -306,9 +300,9 @@ int runProbe(const Options& options, const std::string& libraryPath,
         summary.drains = drains;
         summary.drainRate_hz =
             drains > 1 && lastElapsed > 0.0 ? static_cast<double>(drains - 1) / lastElapsed : 0.0;
-        summary.sampleSpan_s = lastSample_s - firstSample_s;
-        summary.rate_hz = summary.samples > 1 && summary.sampleSpan_s > 0.0
-                              ? static_cast<double>(summary.samples - 1) / summary.sampleSpan_s
+        const double span_s = summary.quality.timestampSpan_s;
+        summary.rate_hz = summary.samples > 1 && span_s > 0.0
+                              ? static_cast<double>(summary.samples - 1) / span_s
                               : 0.0;
         summary.streamHealthKnown = health.known();
         summary.streamHealth = health.status();

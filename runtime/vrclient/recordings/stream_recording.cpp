@@ -75,9 +75,6 @@ bool parsedFieldByField(std::string_view line, long row, std::vector<std::string
     return offScale(fields[8], row, sample.offScale, error);
 }
 
-constexpr const char* kCalibrationKeys[4] = {"gyro_bias", "gyro_scale", "accel_bias",
-                                             "accel_scale"};
-
 // `count` finite numbers, comma-separated.
 bool numbers(std::string_view text, double* out, std::size_t count) {
     std::vector<std::string_view> fields;
@@ -106,7 +103,7 @@ bool metadataLine(std::string_view line, long row, StreamMetadata& metadata, boo
     bool good = true;
     const char* takes = "";
     for (int i = 0; i < 4; ++i) {
-        if (key == kCalibrationKeys[i]) {
+        if (key == kStreamCalibrationKeys[i]) {
             good = numbers(text, metadata.calibration[i], 3);
             seen[i] = good;
             takes = "three numbers";

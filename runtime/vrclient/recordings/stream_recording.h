@@ -31,6 +31,10 @@ struct StreamRow {
 // numbers each), `imu_to_head` (twelve, row by row) and `values` (`raw`, or
 // `calibrated` when the probe applied both and turned the values into the
 // head's frame). Other keys are read past, so later ones stay readable.
+// The four calibration keys, in the order of StreamMetadata::calibration.
+constexpr const char* kStreamCalibrationKeys[4] = {"gyro_bias", "gyro_scale", "accel_bias",
+                                                   "accel_scale"};
+
 struct StreamMetadata {
     bool calibrated;       // the values are calibrated, in the head's frame
     bool haveCalibration;  // all four vectors

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "process/session_parent.h"
+#include "process/this_program_windows.h"
 
 namespace probe {
 namespace {
@@ -19,16 +20,6 @@ constexpr DWORD kWatch_ms = 50;
 
 BOOL WINAPI leaveToChild(DWORD) {
     return TRUE;
-}
-
-HANDLE inheritableCopy(HANDLE handle) {
-    HANDLE copy = nullptr;
-    const HANDLE process = GetCurrentProcess();
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
-        !DuplicateHandle(process, handle, process, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
-        return nullptr;
-    }
-    return copy;
 }
 
 // The command line after the program's own name, as the shell gave it.
@@ -88,26 +79,15 @@ int runSessionParent(int, char**) {
     const HANDLE errorCopy = inheritableCopy(realError);
     const HANDLE input = inheritableCopy(GetStdHandle(STD_INPUT_HANDLE));
     const HANDLE output = inheritableCopy(GetStdHandle(STD_OUTPUT_HANDLE));
-    wchar_t program[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring command =
-        L"\"" + std::wstring(program, length) + L"\" " +
+    const std::wstring arguments =
         std::wstring(kSessionChildMarker,
                      kSessionChildMarker + std::char_traits<char>::length(kSessionChildMarker)) +
         L" " +
         std::to_wstring(
             reinterpret_cast<uintptr_t>(errorCopy != nullptr ? errorCopy : INVALID_HANDLE_VALUE)) +
         argumentsAfterProgram();
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = writeEnd;
     PROCESS_INFORMATION started = {};
-    const bool ok = length > 0 && length < MAX_PATH &&
-                    CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &startup, &started);
+    const bool ok = startThisProgram(arguments, input, output, writeEnd, started);
     CloseHandle(writeEnd);
     for (HANDLE copy : {errorCopy, input, output}) {
         if (copy != nullptr) {

@@ -55,6 +55,11 @@ void QualityMeter::add(const Sample& s) {
         haveTimestamp_ = true;
         lastTimestamp_ = s.timestamp_s;
     }
+    if (std::isfinite(s.timestamp_s)) {
+        firstFinite_s_ = haveFinite_ ? firstFinite_s_ : s.timestamp_s;
+        lastFinite_s_ = s.timestamp_s;
+        haveFinite_ = true;
+    }
     previous_ = s;
     havePrevious_ = true;
     ++rows_;
@@ -75,6 +80,8 @@ Quality QualityMeter::result() const {
     // never did; the pose fallback's frozen pose is `constant`'s case.
     q.valuesFrozen = q.delivered && !q.constant && sameValues_ && steps_.count() > 0;
     q.runtimeRate_hz = std::numeric_limits<double>::quiet_NaN();
+    q.timestampSpan_s =
+        haveFinite_ ? lastFinite_s_ - firstFinite_s_ : std::numeric_limits<double>::quiet_NaN();
     if (steps_.count() > 0) {
         // The lower median, so that among few steps a gap never counts as
         // typical; the simulated runtime takes a recording's typical step

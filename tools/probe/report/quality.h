@@ -31,6 +31,9 @@ private:
     bool sameValues_ = true;  // every row's six axes those of the first
     Sample first_ = {};
     double lastTimestamp_ = 0.0;
+    bool haveFinite_ = false;
+    double firstFinite_s_ = 0.0;
+    double lastFinite_s_ = 0.0;
     // The forward steps between distinct timestamps, in fixed memory.
     StepHistogram steps_;
 };

@@ -72,6 +72,8 @@ struct Quality {
     // pose fallback's constant, not a measurement.
     bool nominalAccelerometer;
     double runtimeRate_hz;  // 1 over the median step; NaN without timestamps
+    // The last finite timestamp less the first; NaN without one.
+    double timestampSpan_s;
 };
 
 struct Summary {
@@ -80,9 +82,8 @@ struct Summary {
     // Achieved, 0 with fewer than two samples: the stream's over its sample
     // times, the getters' over the probe's clock.
     double rate_hz;
-    // The stream's: its samples' time span, how often the probe drained
-    // it, and what the library counted (when it can say).
-    double sampleSpan_s;
+    // The stream's: how often the probe drained it, and what the library
+    // counted (when it can say).
     long drains;
     double drainRate_hz;
     bool streamHealthKnown;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "recordings/stream_recording.h"
 #include "report/quality.h"
 #include "report/status_fields.h"
 #include "stream/stream_calibration.h"
@@ -27,22 +28,13 @@ std::string number(double value, int digits) {
 // What the headset said of itself, as "# key: value" lines the replay
 // reads back.
 std::string streamMetadataLines(const Status& s) {
-    static const char* const kCalibrationKeys[4] = {"gyro_bias", "gyro_scale", "accel_bias",
-                                                    "accel_scale"};
     std::string lines = std::string("# values: ") + (s.calibrated ? "calibrated" : "raw") + "\n";
     for (int i = 0; s.streamCalibration && i < 4; ++i) {
-        lines += std::string("# ") + kCalibrationKeys[i] + ": ";
-        for (int axis = 0; axis < 3; ++axis) {
-            lines += (axis > 0 ? "," : "") + exactNumber(s.calibration[i][axis]);
-        }
-        lines += "\n";
+        lines += std::string("# ") + runtime::kStreamCalibrationKeys[i] + ": " +
+                 exactNumbers(s.calibration[i], 3) + "\n";
     }
     if (s.streamTransform) {
-        lines += "# imu_to_head: ";
-        for (int i = 0; i < 12; ++i) {
-            lines += (i > 0 ? "," : "") + exactNumber(s.imuToHead[i]);
-        }
-        lines += "\n";
+        lines += "# imu_to_head: " + exactNumbers(s.imuToHead, 12) + "\n";
     }
     return lines;
 }
@@ -258,7 +250,8 @@ private:
         const bool known = s.fromStream && s.streamHealthKnown;
         const TamberlaneIMUStreamStatus& h = s.streamHealth;
         return ",\"sample_span_s\":" +
-               (s.fromStream ? jsonNumber(s.sampleSpan_s, kSummaryDigits) : std::string("null")) +
+               (s.fromStream ? jsonNumber(s.quality.timestampSpan_s, kSummaryDigits)
+                             : std::string("null")) +
                ",\"drain_rate_hz\":" +
                (s.fromStream ? jsonNumber(s.drainRate_hz, kSummaryDigits) : std::string("null")) +
                ",\"samples_lost\":" + (known ? std::to_string(h.lost) : "null") +

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "recordings/stream_recording.h"
 #include "text/number_text.h"
 
 namespace probe {
@@ -62,11 +63,7 @@ std::string numbersText(const double* values, int count, const char* separator) 
 }
 
 std::string jsonNumbers(const double* values, int count) {
-    std::string text = "[";
-    for (int i = 0; i < count; ++i) {
-        text += (i > 0 ? "," : "") + exactNumber(values[i]);
-    }
-    return text + "]";
+    return "[" + exactNumbers(values, count) + "]";
 }
 
 std::string calibrationWords(const Status& s) {
@@ -84,10 +81,13 @@ std::string calibrationJson(const Status& s) {
     if (!s.streamCalibration) {
         return "\"imu_stream_factory_calibration\":null";
     }
-    return "\"imu_stream_factory_calibration\":{\"gyro_bias\":" + jsonNumbers(s.calibration[0], 3) +
-           ",\"gyro_scale\":" + jsonNumbers(s.calibration[1], 3) +
-           ",\"accel_bias\":" + jsonNumbers(s.calibration[2], 3) +
-           ",\"accel_scale\":" + jsonNumbers(s.calibration[3], 3) + "}";
+    // Keyed as a recording's header keys them.
+    std::string text = "\"imu_stream_factory_calibration\":{";
+    for (int i = 0; i < 4; ++i) {
+        text += std::string(i > 0 ? "," : "") + "\"" + runtime::kStreamCalibrationKeys[i] +
+                "\":" + jsonNumbers(s.calibration[i], 3);
+    }
+    return text + "}";
 }
 
 std::string transformWords(const Status& s) {

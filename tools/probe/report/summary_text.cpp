@@ -79,8 +79,8 @@ std::string summaryText(const Summary& s) {
                       "%s over %.2f s of sample time (%.1f Hz achieved), drained %ld times in "
                       "%.2f s (%.1f Hz)\n",
                       plural(s.samples, "sample", "samples").c_str(),
-                      std::isfinite(s.sampleSpan_s) ? s.sampleSpan_s : 0.0, s.rate_hz, s.drains,
-                      s.duration_s, s.drainRate_hz);
+                      std::isfinite(s.quality.timestampSpan_s) ? s.quality.timestampSpan_s : 0.0,
+                      s.rate_hz, s.drains, s.duration_s, s.drainRate_hz);
     } else {
         std::snprintf(line, sizeof line, "%s in %.2f s (%.1f Hz achieved), %ld complete\n",
                       plural(s.samples, "sample", "samples").c_str(), s.duration_s, s.rate_hz,

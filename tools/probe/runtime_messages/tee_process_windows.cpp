@@ -7,46 +7,30 @@
 
 #include <string>
 
+#include "process/this_program_windows.h"
 #include "runtime_messages/tee_process.h"
 
 namespace probe {
-namespace {
-
-bool inheritable(HANDLE handle) {
-    return SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0;
-}
-
-}  // namespace
 
 bool startTee(TeeProcess& tee) {
-    HANDLE toTeeRead = nullptr, toTeeWrite = nullptr, fromTeeRead = nullptr, fromTeeWrite = nullptr,
-           errorCopy = nullptr;
-    const HANDLE process = GetCurrentProcess();
-    if (!CreatePipe(&toTeeRead, &toTeeWrite, nullptr, 0)) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE toTeeRead = nullptr, toTeeWrite = nullptr, fromTeeRead = nullptr, fromTeeWrite = nullptr;
+    if (!CreatePipe(&toTeeRead, &toTeeWrite, &inherited, 0)) {
         return false;
     }
-    if (!CreatePipe(&fromTeeRead, &fromTeeWrite, nullptr, 0)) {
+    if (!CreatePipe(&fromTeeRead, &fromTeeWrite, &inherited, 0)) {
         CloseHandle(toTeeRead);
         CloseHandle(toTeeWrite);
         return false;
     }
-    DuplicateHandle(process, GetStdHandle(STD_ERROR_HANDLE), process, &errorCopy, 0, TRUE,
-                    DUPLICATE_SAME_ACCESS);
-    wchar_t program[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(program, length) + L"\" --stderr-tee " +
-                           std::to_wstring(GetCurrentProcessId());
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = toTeeRead;
-    startup.hStdOutput = fromTeeWrite;
-    startup.hStdError = errorCopy;
+    // Only the tee's own ends go to the tee.
+    SetHandleInformation(toTeeWrite, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(fromTeeRead, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE errorCopy = inheritableCopy(GetStdHandle(STD_ERROR_HANDLE));
     PROCESS_INFORMATION started = {};
-    const bool ok = length > 0 && length < MAX_PATH && errorCopy != nullptr &&
-                    inheritable(toTeeRead) && inheritable(fromTeeWrite) &&
-                    CreateProcessW(program, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &startup, &started);
+    const bool ok = errorCopy != nullptr &&
+                    startThisProgram(L"--stderr-tee " + std::to_wstring(GetCurrentProcessId()),
+                                     toTeeRead, fromTeeWrite, errorCopy, started);
     CloseHandle(toTeeRead);
     CloseHandle(fromTeeWrite);
     if (errorCopy != nullptr) {

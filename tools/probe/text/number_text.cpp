@@ -10,4 +10,12 @@ std::string exactNumber(double value) {
     return std::string(text, written.ptr);
 }
 
+std::string exactNumbers(const double* values, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i > 0 ? "," : "") + exactNumber(values[i]);
+    }
+    return text;
+}
+
 }  // namespace probe

@@ -9,6 +9,8 @@ namespace probe {
 // The shortest text that reads back as exactly this double: 0.04, not
 // 0.040000000000000001.
 std::string exactNumber(double value);
+// `count` of them, comma-separated.
+std::string exactNumbers(const double* values, int count);
 
 }  // namespace probe
 
