@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "export/euroc_export.h"
 #include "host_library.h"
 #include "options/probe_options.h"
 #include "output/data_output.h"
@@ -63,9 +64,11 @@ int main(int argc, char** argv) {
         return probe::kSuccess;
     }
 
-    if (!options.analyzePath.empty()) {
+    if (!options.analyzePath.empty() || !options.eurocFolder.empty()) {
         std::unique_ptr<std::ostream> claimed = probe::claimStandardOutput();
-        return probe::runAnalysis(options, claimed ? *claimed : std::cout, std::cerr);
+        std::ostream& out = claimed ? *claimed : std::cout;
+        return options.analyzePath.empty() ? probe::runEurocExport(options, out, std::cerr)
+                                           : probe::runAnalysis(options, out, std::cerr);
     }
     if (options.live && !probe::isTerminal(1)) {
         std::cerr << "tamberlane-probe: --live needs a terminal on standard output; for a file or "

@@ -86,8 +86,7 @@ std::string seriesOf(const runtime::Recording& recording, Series& series) {
 
 // Why the samples can't be analysed, or "": times that are not numbers or
 // never rise, too few samples, values that are not numbers or never change.
-std::string unusable(const Series& series) {
-    const noise::ImuSeries& imu = series.imu;
+std::string unusable(const noise::ImuSeries& imu) {
     const std::size_t n = imu.times_s.size();
     bool rises = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -162,6 +161,26 @@ int refuse(const std::string& path, const std::string& why, std::ostream& err) {
 
 }  // namespace
 
+std::string measureNoise(const noise::ImuSeries& imu, long repeatedRows, Analysis& analysis) {
+    const std::string why = unusable(imu);
+    if (!why.empty()) {
+        return why;
+    }
+    analysis.samples = static_cast<long>(imu.times_s.size());
+    analysis.repeatedRows = repeatedRows;
+    analysis.sampling = noise::judgeSampling(imu.times_s);
+    for (std::size_t axis = 0; axis < 6; ++axis) {
+        AxisAnalysis& a = analysis.axes[axis];
+        a.curve = noise::overlappingAllanDeviation(imu.axes[axis], analysis.sampling.tau0_s);
+        a.model = noise::fitNoiseModel(a.curve, analysis.sampling.duration_s);
+    }
+    if (!finite(analysis)) {
+        return "its values are too large for the analysis's sums (the Allan deviation is not a "
+               "number)";
+    }
+    return "";
+}
+
 int runAnalysis(const Options& options, std::ostream& out, std::ostream& err) {
     const std::string clash = outputClash(options, "");
     if (!clash.empty()) {
@@ -186,27 +205,13 @@ int runAnalysis(const Options& options, std::ostream& out, std::ostream& err) {
             return refuse(options.analyzePath, unmeasured, err);
         }
     }
-    const std::string why = unusable(series);
+    Analysis analysis = {};
+    const std::string why = measureNoise(series.imu, series.repeatedRows, analysis);
     if (!why.empty()) {
         return refuse(options.analyzePath, why, err);
     }
-    const noise::ImuSeries& imu = series.imu;
-    Analysis analysis = {};
     analysis.path = shownPath(options.analyzePath);
-    analysis.samples = static_cast<long>(imu.times_s.size());
-    analysis.repeatedRows = series.repeatedRows;
-    analysis.sampling = noise::judgeSampling(imu.times_s);
-    for (std::size_t axis = 0; axis < 6; ++axis) {
-        AxisAnalysis& a = analysis.axes[axis];
-        a.curve = noise::overlappingAllanDeviation(imu.axes[axis], analysis.sampling.tau0_s);
-        a.model = noise::fitNoiseModel(a.curve, analysis.sampling.duration_s);
-    }
-    if (!finite(analysis)) {
-        return refuse(options.analyzePath,
-                      "its values are too large for the analysis's sums (the Allan deviation "
-                      "is not a number)",
-                      err);
-    }
+    const noise::ImuSeries& imu = series.imu;
     warnOfUnits(imu, err);
     for (const std::string& warning :
          noise::restWarnings(analysis.sampling, noise::judgeRest(imu, analysis.sampling.tau0_s))) {

@@ -165,7 +165,7 @@ std::string analysisJson(const Analysis& a) {
     return text;
 }
 
-std::string kalibrYaml(const Analysis& a, std::string& refusal) {
+bool noiseFigures(const Analysis& a, NoiseFigures& figures, std::string& refusal) {
     for (int axis = 0; axis < 6; ++axis) {
         const noise::NoiseModel& m = a.axes[axis].model;
         if (!std::isfinite(m.noiseDensity)) {
@@ -173,7 +173,7 @@ std::string kalibrYaml(const Analysis& a, std::string& refusal) {
                       axisName(axis) +
                       " (the curve shows no -1/2 slope: was the headset at rest?), and kalibr "
                       "would take a guess for it";
-            return "";
+            return false;
         }
         if (!m.seen[noise::kWalk]) {
             refusal = std::string("the ") + sensorOf(axis) + "'s random walk is not reached on " +
@@ -181,26 +181,40 @@ std::string kalibrYaml(const Analysis& a, std::string& refusal) {
                       ", and kalibr would take a guess for it (it checks only "
                       "that the value is above 0): " +
                       advice(m) + " at rest";
-            return "";
+            return false;
         }
     }
-    const int accelN = largestAxis(a, 3, &noise::NoiseModel::noiseDensity);
-    const int gyroN = largestAxis(a, 0, &noise::NoiseModel::noiseDensity);
-    const int accelK = largestAxis(a, 3, &noise::NoiseModel::randomWalk);
-    const int gyroK = largestAxis(a, 0, &noise::NoiseModel::randomWalk);
-    return std::string("# IMU noise model of ") + a.path + ", by tamberlane-probe --analyze\n" +
-           "# Each value is its sensor's largest axis: noise density gyroscope " + axisName(gyroN) +
-           ", accelerometer " + axisName(accelN) + "; random walk gyroscope " + axisName(gyroK) +
-           ", accelerometer " + axisName(accelK) +
+    figures.accelDensityAxis = largestAxis(a, 3, &noise::NoiseModel::noiseDensity);
+    figures.gyroDensityAxis = largestAxis(a, 0, &noise::NoiseModel::noiseDensity);
+    figures.accelWalkAxis = largestAxis(a, 3, &noise::NoiseModel::randomWalk);
+    figures.gyroWalkAxis = largestAxis(a, 0, &noise::NoiseModel::randomWalk);
+    figures.accelDensity = a.axes[figures.accelDensityAxis].model.noiseDensity;
+    figures.gyroDensity = a.axes[figures.gyroDensityAxis].model.noiseDensity;
+    figures.accelWalk = a.axes[figures.accelWalkAxis].model.randomWalk;
+    figures.gyroWalk = a.axes[figures.gyroWalkAxis].model.randomWalk;
+    return true;
+}
+
+std::string noiseFigureLines(const NoiseFigures& f) {
+    return std::string("# Each value is its sensor's largest axis: noise density gyroscope ") +
+           axisName(f.gyroDensityAxis) + ", accelerometer " + axisName(f.accelDensityAxis) +
+           "; random walk gyroscope " + axisName(f.gyroWalkAxis) + ", accelerometer " +
+           axisName(f.accelWalkAxis) +
            ".\n# Continuous-time values, as kalibr expects; many users inflate them for safety.\n" +
-           "accelerometer_noise_density: " + number("%.6e", a.axes[accelN].model.noiseDensity) +
-           "  # m/s^2/sqrt(Hz)\n" +
-           "accelerometer_random_walk: " + number("%.6e", a.axes[accelK].model.randomWalk) +
-           "  # m/s^3/sqrt(Hz)\n" +
-           "gyroscope_noise_density: " + number("%.6e", a.axes[gyroN].model.noiseDensity) +
-           "  # rad/s/sqrt(Hz)\n" +
-           "gyroscope_random_walk: " + number("%.6e", a.axes[gyroK].model.randomWalk) +
-           "  # rad/s^2/sqrt(Hz)\n" +
+           "accelerometer_noise_density: " + number("%.6e", f.accelDensity) +
+           "  # m/s^2/sqrt(Hz)\n" + "accelerometer_random_walk: " + number("%.6e", f.accelWalk) +
+           "  # m/s^3/sqrt(Hz)\n" + "gyroscope_noise_density: " + number("%.6e", f.gyroDensity) +
+           "  # rad/s/sqrt(Hz)\n" + "gyroscope_random_walk: " + number("%.6e", f.gyroWalk) +
+           "  # rad/s^2/sqrt(Hz)\n";
+}
+
+std::string kalibrYaml(const Analysis& a, std::string& refusal) {
+    NoiseFigures figures;
+    if (!noiseFigures(a, figures, refusal)) {
+        return "";
+    }
+    return "# IMU noise model of " + a.path + ", by tamberlane-probe --analyze\n" +
+           noiseFigureLines(figures) +
            "rostopic: /imu0  # set this to the topic your IMU messages are on\n" +
            "update_rate: " + number("%.1f", 1.0 / a.sampling.tau0_s) + "  # Hz\n";
 }

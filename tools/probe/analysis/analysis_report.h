@@ -33,6 +33,20 @@ const char* valueUnit(int axis);
 
 std::string analysisTable(const Analysis& analysis);
 std::string analysisJson(const Analysis& analysis);
+// The four figures sensor fusion takes, each its sensor's largest axis:
+// continuous-time noise densities and random walks.
+struct NoiseFigures {
+    int gyroDensityAxis, gyroWalkAxis, accelDensityAxis, accelWalkAxis;
+    double gyroDensity, gyroWalk, accelDensity, accelWalk;
+};
+
+// False with `refusal` saying which value was not measured and how long to
+// record: a tool that takes them must not get a guess.
+bool noiseFigures(const Analysis& analysis, NoiseFigures& figures, std::string& refusal);
+
+// The four figures as YAML lines, with a comment naming their axes.
+std::string noiseFigureLines(const NoiseFigures& figures);
+
 // kalibr's imu.yaml; "" with `refusal` saying which value was not
 // measured and how long to record, as kalibr must not get a guess.
 std::string kalibrYaml(const Analysis& analysis, std::string& refusal);

@@ -4,7 +4,7 @@
 
 namespace probe {
 
-bool parseWholeNumber(const std::string& text, long& value) {
+bool parseWholeNumber(const std::string& text, long long& value) {
     if (text.empty() || text.size() > 10) {
         return false;
     }

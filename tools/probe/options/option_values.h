@@ -7,8 +7,9 @@
 
 namespace probe {
 
-// Digits only: no sign, no spaces, no hexadecimal, no exponent.
-bool parseWholeNumber(const std::string& text, long& value);
+// Digits only, at most ten: no sign, no spaces, no hexadecimal, no
+// exponent. In 64 bits, as ten digits overflow Windows' 32-bit long.
+bool parseWholeNumber(const std::string& text, long long& value);
 // Digits with at most one decimal point and a digit on at least one side:
 // "50", "0.5", ".5", "2.".
 bool parseDecimal(const std::string& text, double& value);

@@ -37,13 +37,13 @@ bool setRate(const std::string& value, Options& options, std::string& error) {
 }
 
 bool setCount(const std::string& value, Options& options, std::string& error) {
-    long count = 0;
+    long long count = 0;
     if (!parseWholeNumber(value, count) || count < 1 || count > kMaxCount) {
         error = "--count wants a whole number of samples from 1 to 1000000000, got " +
                 shownValue(value);
         return false;
     }
-    options.count = count;
+    options.count = static_cast<long>(count);
     options.countGiven = true;
     return true;
 }
@@ -137,6 +137,31 @@ bool setKalibr(const std::string& value, Options& options, std::string& error) {
     return true;
 }
 
+bool setEuroc(const std::string& value, Options& options, std::string&) {
+    options.eurocFolder = value;
+    return true;
+}
+
+bool setFrom(const std::string& value, Options& options, std::string&) {
+    options.exportFrom = value;
+    return true;
+}
+
+// Up to 2096 as Unix time: enough to put a recording's times on the epoch
+// of the user's choice, with room for nine billion seconds of
+// nanoseconds in 64 bits.
+constexpr long long kMostOffset_s = 4000000000;
+
+bool setTimeOffset(const std::string& value, Options& options, std::string& error) {
+    long long seconds = 0;
+    if (!parseWholeNumber(value, seconds) || seconds > kMostOffset_s) {
+        error = "--time-offset wants whole seconds from 0 to 4000000000, got " + shownValue(value);
+        return false;
+    }
+    options.timeOffset_s = seconds;
+    return true;
+}
+
 bool setCalibrate(const std::string&, Options& options, std::string&) {
     options.calibrate = true;
     return true;
@@ -155,7 +180,8 @@ struct OptionEntry {
     const char* valueName;  // null for a switch
     const char* help;       // lines after the first are indented under it
     bool (*apply)(const std::string& value, Options& options, std::string& error);
-    bool session = false;  // only a run against the library takes it
+    bool session = false;    // only a run against the library takes it
+    bool exporting = false;  // an export takes it (no other option does)
 };
 
 const OptionEntry kOptions[] = {
@@ -212,8 +238,20 @@ const OptionEntry kOptions[] = {
      setAnalyze},
     {"--kalibr", nullptr, "FILE", "with --analyze, also write the noise model as kalibr's imu.yaml",
      setKalibr},
-    {"--version", nullptr, nullptr, "show the probe's version", setVersion},
-    {"--help", "-h", nullptr, "show this text", setHelp},
+    {"--export-euroc", nullptr, "DIR",
+     "write the recording --from names as a EuRoC folder for sensor\n"
+     "fusion tools: DIR/mav0/imu0/data.csv (times in integer\n"
+     "nanoseconds, the accelerometer as the specific force, +g up\n"
+     "at rest) with its sensor.yaml, and DIR/imu0.csv, the same\n"
+     "rows for kalibr_bagcreater; opens no session",
+     setEuroc, false, true},
+    {"--from", nullptr, "FILE", "the recording --export-euroc writes out", setFrom, false, true},
+    {"--time-offset", nullptr, "S",
+     "with --export-euroc, whole seconds added to every time\n"
+     "(kalibr_bagcreater takes no time under 1 s; default: 0)",
+     setTimeOffset, false, true},
+    {"--version", nullptr, nullptr, "show the probe's version", setVersion, false, true},
+    {"--help", "-h", nullptr, "show this text", setHelp, false, true},
 };
 
 constexpr std::size_t kHelpColumn = 19;
@@ -247,8 +285,34 @@ std::string optionLines() {
     return lines;
 }
 
+// An export reads one recording and writes one folder: any other option is
+// a mistake, and its own options mean nothing without it.
+bool checkExport(const Options& options, std::string& error) {
+    if (options.eurocFolder.empty()) {
+        if (!options.exportFrom.empty() || options.timeOffset_s != 0) {
+            error = std::string(options.exportFrom.empty() ? "--time-offset" : "--from") +
+                    " applies to --export-euroc DIR, which is not given";
+            return false;
+        }
+        return true;
+    }
+    if (options.exportFrom.empty()) {
+        error = "--export-euroc needs the recording to write: give --from FILE too";
+        return false;
+    }
+    if (!options.nonExportOption.empty()) {
+        error = "--export-euroc writes a folder from a recording; " + options.nonExportOption +
+                " does not apply";
+        return false;
+    }
+    return true;
+}
+
 // --analyze opens no session: what only a session takes is a mistake.
 bool checkAnalysis(const Options& options, std::string& error) {
+    if (!checkExport(options, error)) {
+        return false;
+    }
     if (options.analyzePath.empty()) {
         if (!options.kalibrPath.empty()) {
             error = "--kalibr writes the noise model that --analyze finds; give --analyze FILE too";
@@ -340,6 +404,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         }
         if (entry->session && options.sessionOption.empty()) {
             options.sessionOption = entry->name;
+        }
+        if (!entry->exporting && options.nonExportOption.empty()) {
+            options.nonExportOption = entry->name;
         }
     }
     return checkAnalysis(options, error);

@@ -28,6 +28,13 @@ struct Options {
     bool version = false;
     std::string analyzePath;  // empty: a run against the library
     std::string kalibrPath;   // empty: no kalibr imu.yaml
+    // --export-euroc: the folder to write and the recording it is written from.
+    std::string eurocFolder;  // empty: no export
+    std::string exportFrom;
+    long long timeOffset_s = 0;  // whole seconds added to every exported time
+    // The first option given that applies only to another kind of run
+    // than an export (or reading one recording).
+    std::string nonExportOption;
     // The first option given that only a run against the library takes.
     std::string sessionOption;
 };
