@@ -17,10 +17,12 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 
 import csv
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import probe_runner  # noqa: E402
 
 # White noise and a bias walk whose lines cross at 0.3 s, so that an
 # affordable recording shows both.
@@ -34,41 +36,20 @@ SETTINGS = {
 
 
 def fail(message):
-    sys.exit(f"analysis_test.py: {message}")
+    probe_runner.fail("analysis_test.py", message)
 
 
-class Probe:
+class Probe(probe_runner.Probe):
     def __init__(self, arguments):
+        super().__init__(arguments.probe, arguments.runtime, arguments.work, arguments.emulator,
+                         "analysis_test.py")
         self.arguments = arguments
-        self.emulator = [arguments.emulator] if arguments.emulator else []
-        runtime = self.native(arguments.runtime)
-        self.environment = dict(os.environ, VR_OVERRIDE=runtime, VR_CONFIG_PATH=runtime,
-                                VR_LOG_PATH=runtime, TAMBERLANE_SIMULATED_STEP_HZ="1000")
-
-    def native(self, path):
-        return "Z:" + path.replace("/", "\\") if self.emulator else path
-
-    def run(self, *options, **settings):
-        environment = dict(self.environment, **settings)
-        return subprocess.run(self.emulator + [self.arguments.probe, *options], env=environment,
-                              capture_output=True, text=True, check=False)
-
-    def record(self, name, count, **settings):
-        path = os.path.join(self.arguments.work, name)
-        result = self.run("--source", "stream", "--count", str(count), "--rate", "1000",
-                          "--format", "csv", "--record", self.native(path), **settings)
-        if result.returncode != 0:
-            fail(f"recording {name} failed ({result.returncode}):\n{result.stderr}")
-        return self.native(path)
 
     def analyse(self, path, *options, exit_code=0):
         result = self.run("--analyze", path, "--format", "json", *options)
         if result.returncode != exit_code:
             fail(f"--analyze {path} {options}: exit {result.returncode}:\n{result.stderr}")
         return [json.loads(line) for line in result.stdout.splitlines()], result.stderr
-
-    def work(self, name):
-        return os.path.join(self.arguments.work, name)
 
 
 def near(value, truth, tolerance):
