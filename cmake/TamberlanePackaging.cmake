@@ -164,6 +164,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/bindings/csharp/Tamberlane.cs
 install(FILES ${PROJECT_SOURCE_DIR}/bindings/python/tamberlane.py
               ${PROJECT_SOURCE_DIR}/bindings/python/example.py
         DESTINATION ${documents_dir}/bindings/python)
+# The ROS tool, beside the bindings folder it imports from; ROS 1 is Linux's.
+if(NOT WIN32)
+    install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/ros/tamberlane_ros.py
+            DESTINATION ${documents_dir}/tools/ros)
+    install(FILES ${PROJECT_SOURCE_DIR}/tools/ros/imu_messages.py
+                  ${PROJECT_SOURCE_DIR}/tools/ros/ros_bag.py
+                  ${PROJECT_SOURCE_DIR}/tools/ros/ros_node.py
+                  ${PROJECT_SOURCE_DIR}/tools/ros/ros_setup.py
+            DESTINATION ${documents_dir}/tools/ros)
+endif()
 # simulator/: a self-contained test set-up to try it all without a
 # headset, never to be shipped: the stand-in openvr_api (or the one the
 # build used) and the simulated runtime live only here. Only the archive

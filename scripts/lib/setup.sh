@@ -10,6 +10,10 @@ BUILD_TOOLS=(cmake:cmake ninja:ninja-build make:make g++:g++
 BINDING_TOOLS=(mcs:mono-mcs mono:mono-runtime python3:python3 pkg-config:pkg-config)
 WINDOWS_TOOLS=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix wine:wine
     /usr/lib/wine/wine64:wine64 llvm-dlltool:llvm lld-link:lld clang:clang)
+# ROS 1 for the ROS tool's suite: in the system Python, where Debian puts it.
+ROS_TOOLS=(roscore:ros-core rosbag:python3-rosbag rostopic:python3-rostopic
+    /usr/lib/python3/dist-packages/rospy/__init__.py:python3-rospy
+    /usr/lib/python3/dist-packages/sensor_msgs/__init__.py:python3-sensor-msgs)
 CHECK_TOOLS=(valgrind:valgrind clang-format:clang-format tmux:tmux
     /usr/share/i18n/locales/de_DE:locales)
 # libFuzzer's runtime is a package of its own, which clang does not pull in

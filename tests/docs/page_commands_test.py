@@ -3,7 +3,7 @@
 checks what a user would see: the recording command of the record-and-replay
 page writes its recording, `scripts/demo --analyze` analyses a recording
 with the probe alone, the Python page's example runs against the demo's
-build, `scripts/demo --help` claims no plot, and none of them
+build, the sensor fusion page's export and bag write what it says, `scripts/demo --help` claims no plot, and none of them
 leaves a file in the checkout's top folder.
 
     page_commands_test.py ROOT
@@ -62,6 +62,22 @@ def main():
     example = run(root, indented_command(os.path.join(root, "docs", "python.md"), "VR_OVERRIDE="))
     if "Driver: tamberlane_simulator" not in example.stdout:
         raise SystemExit(f"the Python page's example printed:\n{example.stdout}\n{example.stderr}")
+    fusion = os.path.join(root, "docs", "sensor-fusion.md")
+    exported = run(root, indented_command(fusion, "scripts/demo --export-euroc"))
+    with open(os.path.join(root, "build", "euroc", "mav0", "imu0", "data.csv"),
+              encoding="utf-8") as f:
+        rows = f.read().splitlines()
+    if "Wrote build/euroc: 2001 samples" not in exported.stdout or len(rows) != 2002 or \
+            not rows[1].startswith("1000000000,"):
+        raise SystemExit(f"the EuRoC export wrote {len(rows)} lines:\n{exported.stdout}")
+    # The bag needs ROS 1 in the system Python, which scripts/test installs.
+    if subprocess.run(["/usr/bin/python3", "-c", "import rosbag"], capture_output=True,
+                      check=False).returncode == 0:
+        bagged = run(root, indented_command(fusion, "tools/ros/tamberlane_ros.py bag tests/"))
+        info = run(root, "rosbag info build/imu.bag")
+        if "2001 sensor_msgs/Imu messages on /imu0" not in bagged.stdout or \
+                "/imu0" not in info.stdout or "sensor_msgs/Imu" not in info.stdout:
+            raise SystemExit(f"the page's bag:\n{bagged.stdout}{bagged.stderr}\n{info.stdout}")
     helped = run(root, "scripts/demo --help")
     if "Usage: tamberlane-probe" not in helped.stdout or "Plot of the samples" in helped.stderr:
         raise SystemExit(f"scripts/demo --help printed:\n{helped.stdout}\n{helped.stderr}")

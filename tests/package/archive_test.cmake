@@ -38,7 +38,8 @@ else()
     set(entries bin/tamberlane-probe lib/libtamberlane.so lib/pkgconfig/tamberlane.pc
         ${documents}README.md simulator/run-simulated-probe.sh simulator/tamberlane-probe
         simulator/libtamberlane.so simulator/libopenvr_api.so
-        simulator/runtime/bin/linux64/vrclient.so)
+        simulator/runtime/bin/linux64/vrclient.so ${documents}tools/ros/tamberlane_ros.py
+        ${documents}tools/ros/ros_setup.py)
     set(shipped_openvr_api lib/libopenvr_api.so)
     set(runtime_module vrclient.so)
 endif()
@@ -109,6 +110,22 @@ execute_process(COMMAND ${EMULATOR} ${simulator_script} --count 2 --format json
                 WORKING_DIRECTORY ${root} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0 OR NOT out MATCHES "\"driver\":\"tamberlane_simulator\",\"tracking_state\":3")
     message(FATAL_ERROR "the simulator script failed (${code}):\n${out}\n${err}")
+endif()
+
+# The ROS tool as the archive ships it finds its probe and its binding by
+# itself (where ROS 1 is installed).
+if(NOT EMULATOR AND EXISTS /usr/bin/python3)
+    execute_process(COMMAND /usr/bin/python3 -c "import rosbag" RESULT_VARIABLE no_ros
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(no_ros EQUAL 0)
+        execute_process(COMMAND /usr/bin/python3 ${root}/${documents}tools/ros/tamberlane_ros.py bag
+                                ${SOURCE_DIR}/tests/data/imu-recording-20s.csv ${WORK}/archive.bag
+                                --time-offset 1
+                        RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        if(NOT code EQUAL 0 OR NOT out MATCHES "Wrote .*: 2001 sensor_msgs/Imu messages")
+            message(FATAL_ERROR "the archive's ROS tool failed (${code}):\n${out}\n${err}")
+        endif()
+    endif()
 endif()
 
 # The texts say what the archive holds: the simulator's variants are the

@@ -24,7 +24,7 @@ import probe_runner  # noqa: E402
 EUROC_HEADER = ("#timestamp [ns],w_RS_S_x [rad s^-1],w_RS_S_y [rad s^-1],w_RS_S_z [rad s^-1],"
                 "a_RS_S_x [m s^-2],a_RS_S_y [m s^-2],a_RS_S_z [m s^-2]")
 BAGCREATER_HEADER = "timestamp,omega_x,omega_y,omega_z,alpha_x,alpha_y,alpha_z"
-# Noise whose white and random-walk lines both show in five minutes at rest.
+# Noise whose white and random-walk lines both show in 100 s at rest.
 REST = {"TAMBERLANE_SIMULATED_HEADSET": "steamvr", "TAMBERLANE_SIMULATED_MOTION": "still",
         "TAMBERLANE_SIMULATED_GYROSCOPE_NOISE_DENSITY": "0.0001",
         "TAMBERLANE_SIMULATED_GYROSCOPE_RANDOM_WALK": "0.001",
@@ -96,7 +96,7 @@ def same_rows(recording, folder, offset_ns=0, accelerometer_sign=1.0, floats=Fal
 
 
 def stream_at_rest(probe):
-    recording = probe.record("rest.csv", 300000, **REST)
+    recording = probe.record("rest.csv", 100000, **REST)
     folder = probe.work("rest-euroc")
     result = probe.run("--export-euroc", probe.native(folder), "--from", recording)
     if result.returncode != 0 or result.stderr or "with the noise figures measured" not in \

@@ -215,7 +215,7 @@ std::string kalibrYaml(const Analysis& a, std::string& refusal) {
     }
     return "# IMU noise model of " + a.path + ", by tamberlane-probe --analyze\n" +
            noiseFigureLines(figures) +
-           "rostopic: /imu0  # set this to the topic your IMU messages are on\n" +
+           "rostopic: /imu0  # tamberlane_ros.py's default topic for its bag and node\n" +
            "update_rate: " + number("%.1f", 1.0 / a.sampling.tau0_s) + "  # Hz\n";
 }
 
