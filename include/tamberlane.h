@@ -188,6 +188,56 @@ TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamStatus(TamberlaneIMUStreamStatus
  * runtime published it. head = imu_to_head[..][0..2] * imu + imu_to_head[..][3]. */
 TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamTransform(double imu_to_head[3][4]);
 
+/* Every Lighthouse device's stream: headsets, controllers and generic
+ * trackers, by the runtime's tracked-device index (0 to 63, 0 the
+ * headset). Device 0's stream is the headset's above: reading it either
+ * way never returns a sample twice. */
+enum {
+    TAMBERLANE_DEVICE_OTHER = 0, /* none of the three below */
+    TAMBERLANE_DEVICE_HMD = 1,
+    TAMBERLANE_DEVICE_CONTROLLER = 2,
+    TAMBERLANE_DEVICE_TRACKER = 3
+};
+
+typedef struct TamberlaneIMUDevice {
+    uint32_t device_index; /* the runtime's tracked-device index */
+    int32_t device_class;  /* TAMBERLANE_DEVICE_HMD, _CONTROLLER or _TRACKER */
+    int32_t role;          /* the runtime's ETrackedControllerRole, passed on as it is:
+                              1 left hand, 2 right hand, 0 none */
+    char serial[68];       /* NUL-terminated, at most 64 characters */
+} TamberlaneIMUDevice;
+
+TAMBERLANE_STATIC_ASSERT(sizeof(TamberlaneIMUDevice) == 80, "one device entry is 80 bytes");
+TAMBERLANE_STATIC_ASSERT(offsetof(TamberlaneIMUDevice, serial) == 12,
+                         "the device entry's serial where the bindings read it");
+
+/* How many connected headsets, controllers and generic trackers have a
+ * serial (base stations have one but no IMU), whatever `capacity`; the
+ * first `capacity` of them, in index order, go into `devices`. The one
+ * exception to the null-pointer rule: `devices` may be NULL (with any
+ * capacity) to ask only how many. 0 without a usable session. The runtime
+ * is read at most once every 250 ms; calls in between answer from what it
+ * said then. */
+TAMBERLANE_API uint32_t TAMBERLANE_CALL ListIMUDevices(TamberlaneIMUDevice* devices,
+                                                       uint32_t capacity);
+/* As GetIMUStreamSamples, for the device at `device_index`: false, with
+ * *count 0, for an index out of range, a device not connected, or one
+ * without a stream. Each device's stream opens at its first use and is
+ * kept, counted, closed and opened again as the headset's is. */
+TAMBERLANE_API bool TAMBERLANE_CALL GetDeviceIMUStreamSamples(uint32_t device_index,
+                                                              TamberlaneIMUStreamSample* samples,
+                                                              uint32_t capacity, uint32_t* count);
+/* As GetIMUStreamCalibration, for the device at `device_index`. */
+TAMBERLANE_API bool TAMBERLANE_CALL GetDeviceIMUStreamCalibration(uint32_t device_index,
+                                                                  double gyro_bias[3],
+                                                                  double gyro_scale[3],
+                                                                  double accel_bias[3],
+                                                                  double accel_scale[3]);
+/* As GetIMUStreamStatus, for the device at `device_index`; false, touching
+ * nothing, for an index out of range. */
+TAMBERLANE_API bool TAMBERLANE_CALL GetDeviceIMUStreamStatus(uint32_t device_index,
+                                                             TamberlaneIMUStreamStatus* status);
+
 #ifdef __cplusplus
 }
 #endif

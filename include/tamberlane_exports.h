@@ -38,7 +38,16 @@
     X(14, bool, GetIMUStreamCalibration, (double gyro_bias[3], double gyro_scale[3],           \
                                           double accel_bias[3], double accel_scale[3]))          \
     X(15, bool, GetIMUStreamStatus, (TamberlaneIMUStreamStatus* status))                       \
-    X(16, bool, GetIMUStreamTransform, (double imu_to_head[3][4]))
+    X(16, bool, GetIMUStreamTransform, (double imu_to_head[3][4]))                             \
+    X(17, uint32_t, ListIMUDevices, (TamberlaneIMUDevice* devices, uint32_t capacity))         \
+    X(18, bool, GetDeviceIMUStreamSamples, (uint32_t device_index,                             \
+                                            TamberlaneIMUStreamSample* samples,                \
+                                            uint32_t capacity, uint32_t* count))               \
+    X(19, bool, GetDeviceIMUStreamCalibration, (uint32_t device_index, double gyro_bias[3],    \
+                                                double gyro_scale[3], double accel_bias[3],    \
+                                                double accel_scale[3]))                        \
+    X(20, bool, GetDeviceIMUStreamStatus, (uint32_t device_index,                              \
+                                           TamberlaneIMUStreamStatus* status))
 /* clang-format on */
 
 #endif

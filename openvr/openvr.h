@@ -155,7 +155,23 @@ enum EIOBufferError : int32_t {
 static const char* const IVRSystem_Version = "IVRSystem_022";
 static const char* const IVRIOBuffer_Version = "IVRIOBuffer_002";
 
-// Only slots 11, 20, 26 and 27 are used here. The others are declared so that
+enum ETrackedDeviceClass : int32_t {
+    TrackedDeviceClass_Invalid = 0,
+    TrackedDeviceClass_HMD = 1,
+    TrackedDeviceClass_Controller = 2,
+    TrackedDeviceClass_GenericTracker = 3,
+    TrackedDeviceClass_TrackingReference = 4,
+    TrackedDeviceClass_DisplayRedirect = 5,
+};
+
+// The first roles; the runtime has more, passed on as they come.
+enum ETrackedControllerRole : int32_t {
+    TrackedControllerRole_Invalid = 0,
+    TrackedControllerRole_LeftHand = 1,
+    TrackedControllerRole_RightHand = 2,
+};
+
+// Only slots 11, 18, 19, 20, 26 and 27 are used here. The others are declared so that
 // those land on their published slot numbers; they must never be
 // called through this declaration.
 class IVRSystem {
@@ -181,8 +197,9 @@ public:
     virtual void Unused15() = 0;
     virtual void Unused16() = 0;
     virtual void Unused17() = 0;
-    virtual void Unused18() = 0;
-    virtual void Unused19() = 0;
+    virtual ETrackedControllerRole GetControllerRoleForTrackedDeviceIndex(
+        TrackedDeviceIndex_t unDeviceIndex) = 0;
+    virtual ETrackedDeviceClass GetTrackedDeviceClass(TrackedDeviceIndex_t unDeviceIndex) = 0;
     virtual bool IsTrackedDeviceConnected(TrackedDeviceIndex_t unDeviceIndex) = 0;
     virtual void Unused21() = 0;
     virtual void Unused22() = 0;

@@ -66,6 +66,8 @@ RuntimeControl takeRuntime() {
     TAMBERLANE_RESOLVE(PushImuStreamSamples);
     TAMBERLANE_RESOLVE(SetImuCalibration);
     TAMBERLANE_RESOLVE(SetImuTransform);
+    TAMBERLANE_RESOLVE(SetDevice);
+    TAMBERLANE_RESOLVE(PushDeviceStreamSamples);
     TAMBERLANE_RESOLVE(Simulate);
     TAMBERLANE_RESOLVE(SimulatedMotion);
     TAMBERLANE_RESOLVE(SetManualClock);

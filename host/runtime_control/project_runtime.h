@@ -31,6 +31,8 @@ struct RuntimeControl {
     decltype(&::TamberlaneRuntime_PushImuStreamSamples) PushImuStreamSamples;
     decltype(&::TamberlaneRuntime_SetImuCalibration) SetImuCalibration;
     decltype(&::TamberlaneRuntime_SetImuTransform) SetImuTransform;
+    decltype(&::TamberlaneRuntime_SetDevice) SetDevice;
+    decltype(&::TamberlaneRuntime_PushDeviceStreamSamples) PushDeviceStreamSamples;
     decltype(&::TamberlaneRuntime_Simulate) Simulate;
     decltype(&::TamberlaneRuntime_SimulatedMotion) SimulatedMotion;
     decltype(&::TamberlaneRuntime_SetManualClock) SetManualClock;

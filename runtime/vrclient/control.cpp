@@ -123,6 +123,45 @@ extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_PushImuStreamSamples(
     }
 }
 
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetDevice(uint32_t index,
+                                                                   int32_t device_class,
+                                                                   int32_t role, bool connected,
+                                                                   const char* serial) {
+    runtime::DeviceScript* device = runtime::scriptedDevice(index);
+    for (runtime::DeviceScript& free : scenario.devices) {
+        if (device == nullptr && free.index == 0) {
+            device = &free;
+        }
+    }
+    if (device == nullptr || index == 0 || index >= runtime::kDeviceCount) {
+        return;
+    }
+    if (device_class == runtime::kClassInvalid) {
+        *device = runtime::DeviceScript{};
+        return;
+    }
+    device->index = index;
+    device->deviceClass = device_class;
+    device->role = role;
+    device->connected = connected;
+    std::snprintf(device->serial, sizeof device->serial, "%s", serial != nullptr ? serial : "");
+}
+
+extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_PushDeviceStreamSamples(
+    uint32_t index, const TamberlaneRuntimeStreamSample* samples, uint32_t count) {
+    runtime::DeviceScript* device = runtime::scriptedDevice(index);
+    if (device == nullptr) {
+        return;
+    }
+    if (device->next == device->end) {
+        device->next = device->end = 0;
+    }
+    for (uint32_t i = 0;
+         samples != nullptr && i < count && device->end < runtime::kDeviceQueueCapacity; ++i) {
+        device->queue[device->end++] = samples[i];
+    }
+}
+
 extern "C" TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuCalibration(int32_t property,
                                                                            int32_t error,
                                                                            uint32_t size, float x,

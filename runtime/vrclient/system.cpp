@@ -1,4 +1,5 @@
-// "IVRSystem_022": 46 slots, of which the client may call 11, 20, 26 and 27.
+// "IVRSystem_022": 46 slots, of which the client may call 11, 18, 19, 20, 26
+// and 27.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,14 +34,25 @@ void GetDeviceToAbsoluteTrackingPose(InterfaceObject*, int32_t origin, float pre
     }
 }
 
+// Slot 18.
+int32_t GetControllerRoleForTrackedDeviceIndex(InterfaceObject*, uint32_t device) {
+    logCall("System.GetControllerRoleForTrackedDeviceIndex(%u)", device);
+    return device < kDeviceCount ? activeHeadset().deviceRole(device) : 0;
+}
+
+// Slot 19. OpenVR documents a device's class as kept after it disconnects,
+// and Invalid only for an index no device has had in the session.
+int32_t GetTrackedDeviceClass(InterfaceObject*, uint32_t device) {
+    logCall("System.GetTrackedDeviceClass(%u)", device);
+    return device < kDeviceCount ? activeHeadset().deviceClass(device) : kClassInvalid;
+}
+
 // Slot 20.
 bool IsTrackedDeviceConnected(InterfaceObject*, uint32_t device) {
     logCall("System.IsTrackedDeviceConnected(%u)", device);
-    chatter("asked whether the headset is connected");
-    if (device != 0) {
-        return false;
-    }
-    return activeHeadset().connected();
+    chatter(device == 0 ? "asked whether the headset is connected"
+                        : "asked whether a device is connected");
+    return device < kDeviceCount && activeHeadset().deviceConnected(device);
 }
 
 // Slot 26: the array properties, the IMU's factory calibration and its
@@ -51,8 +63,8 @@ uint32_t GetArrayTrackedDeviceProperty(InterfaceObject*, uint32_t device, int32_
     logCall("System.GetArrayTrackedDeviceProperty(%u, %d, %u, %u, error=%s)", device, property, tag,
             bufferSize, presetOf(error).text);
     ArrayAnswer answer = {kPropValueNotProvided, 0, {}};
-    if (device == 0) {
-        answer = activeHeadset().arrayProperty(property, tag);
+    if (device < kDeviceCount) {
+        answer = activeHeadset().deviceArrayProperty(device, property, tag);
     }
     if (value != nullptr) {
         const uint32_t written =
@@ -71,9 +83,14 @@ uint32_t GetStringTrackedDeviceProperty(InterfaceObject*, uint32_t device, int32
                                         char* value, uint32_t bufferSize, int32_t* error) {
     logCall("System.GetStringTrackedDeviceProperty(%u, %d, %u, error=%s)", device, property,
             bufferSize, presetOf(error).text);
-    const NameAnswer name = property == kSerialNumberProperty
-                                ? activeHeadset().serialNumber()
-                                : activeHeadset().trackingSystemName();
+    // Every device of a session shares its tracking system.
+    const NameAnswer none = {"", 0, kPropValueNotProvided};
+    const NameAnswer name = device >= kDeviceCount ? none
+                            : property == kSerialNumberProperty
+                                ? activeHeadset().deviceSerial(device)
+                            : device == 0 || activeHeadset().deviceConnected(device)
+                                ? activeHeadset().trackingSystemName()
+                                : none;
     if (value != nullptr) {
         std::memcpy(value, name.bytes, name.length < bufferSize ? name.length : bufferSize);
     }
@@ -87,6 +104,8 @@ const Slot* buildTable() {
     static Slot table[kSlotCount];
     fillUnexpected<kInterfaceName>(table, std::make_index_sequence<kSlotCount>());
     table[11] = slot(&GetDeviceToAbsoluteTrackingPose);
+    table[18] = slot(&GetControllerRoleForTrackedDeviceIndex);
+    table[19] = slot(&GetTrackedDeviceClass);
     table[20] = slot(&IsTrackedDeviceConnected);
     table[26] = slot(&GetArrayTrackedDeviceProperty);
     table[27] = slot(&GetStringTrackedDeviceProperty);

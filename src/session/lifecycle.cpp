@@ -108,11 +108,15 @@ extern "C" TAMBERLANE_API void TAMBERLANE_CALL ShutdownPlugin(void) {
     if (!pluginState.initialized) {
         return;
     }
-    if (pluginState.imuStream != 0) {
-        if (vr::IVRIOBuffer* buffers = vr::VRIOBuffer()) {
-            buffers->Close(pluginState.imuStream);
+    vr::IVRIOBuffer* buffers = nullptr;
+    for (vr::IOBufferHandle_t& stream : pluginState.imuStreams) {
+        if (stream != 0) {
+            buffers = buffers != nullptr ? buffers : vr::VRIOBuffer();
+            if (buffers != nullptr) {
+                buffers->Close(stream);
+            }
+            stream = 0;
         }
-        pluginState.imuStream = 0;
     }
     vr::VR_Shutdown();
     pluginState.system = nullptr;

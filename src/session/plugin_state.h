@@ -12,15 +12,15 @@ class IVRRawIMUData;
 // `system` may stay null in an open session when the runtime connected but
 // handed out no system interface. The runtime owns both interfaces.
 //
-// `imuStream` is the measured stream's IO-buffer handle, 0 while it is
-// closed; the session owns it, so that ShutdownPlugin closes it before the
-// session ends. `sessions` counts the sessions opened, so that what the
+// `imuStreams` are the measured streams' IO-buffer handles, by tracked-device
+// index, each 0 while closed; the session owns them, so that ShutdownPlugin
+// closes them before the session ends. `sessions` counts the sessions opened, so that what the
 // stream's reader keeps of a session is known to be stale in the next.
 struct PluginState {
     bool initialized;
     vr::IVRSystem* system;
     IVRRawIMUData* rawImu;
-    vr::IOBufferHandle_t imuStream;
+    vr::IOBufferHandle_t imuStreams[vr::k_unMaxTrackedDeviceCount];
     uint32_t sessions;
 };
 

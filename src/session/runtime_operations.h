@@ -44,6 +44,16 @@ inline bool isHeadsetConnected(vr::IVRSystem& system) {
     return system.IsTrackedDeviceConnected(vr::k_unTrackedDeviceIndex_Hmd);
 }
 
+// The device's class and role as the 32-bit integers they cross the
+// interface as.
+inline int32_t deviceClassOf(vr::IVRSystem& system, vr::TrackedDeviceIndex_t device) {
+    return static_cast<int32_t>(system.GetTrackedDeviceClass(device));
+}
+
+inline int32_t controllerRoleOf(vr::IVRSystem& system, vr::TrackedDeviceIndex_t device) {
+    return static_cast<int32_t>(system.GetControllerRoleForTrackedDeviceIndex(device));
+}
+
 }  // namespace tamberlane
 
 #endif

@@ -18,21 +18,21 @@ const vr::ETrackedDeviceProperty kCalibration[4] = {
 static_assert(sizeof(vr::HmdMatrix34_t) == 48, "the transform is twelve floats");
 
 // Fills `values` with exactly `size` bytes of an array property, or false.
-bool readArray(vr::IVRSystem& system, vr::ETrackedDeviceProperty property,
-               vr::PropertyTypeTag_t tag, void* values, uint32_t size) {
+bool readArray(vr::IVRSystem& system, vr::TrackedDeviceIndex_t device,
+               vr::ETrackedDeviceProperty property, vr::PropertyTypeTag_t tag, void* values,
+               uint32_t size) {
     vr::ETrackedPropertyError error = vr::TrackedProp_Success;
-    const uint32_t written = system.GetArrayTrackedDeviceProperty(
-        vr::k_unTrackedDeviceIndex_Hmd, property, tag, values, size, &error);
+    const uint32_t written =
+        system.GetArrayTrackedDeviceProperty(device, property, tag, values, size, &error);
     return errorCode(error) == vr::TrackedProp_Success && written == size;
 }
 
 }  // namespace
 
-bool readSerial(vr::IVRSystem& system, Serial& serial) {
+bool readSerial(vr::IVRSystem& system, vr::TrackedDeviceIndex_t device, Serial& serial) {
     serial = Serial{};
     vr::ETrackedPropertyError error = vr::TrackedProp_Success;
-    system.GetStringTrackedDeviceProperty(vr::k_unTrackedDeviceIndex_Hmd,
-                                          vr::Prop_SerialNumber_String, serial.text,
+    system.GetStringTrackedDeviceProperty(device, vr::Prop_SerialNumber_String, serial.text,
                                           kSerialCapacity, &error);
     return errorCode(error) == vr::TrackedProp_Success &&
            std::memchr(serial.text, '\0', kSerialCapacity) != nullptr && serial.text[0] != '\0';
@@ -52,11 +52,12 @@ void streamPathOf(const Serial& serial, StreamPath& path) {
     std::memcpy(at, kPathEnd, sizeof kPathEnd);
 }
 
-void readImuProperties(vr::IVRSystem& system, ImuProperties& properties) {
+void readImuProperties(vr::IVRSystem& system, vr::TrackedDeviceIndex_t device,
+                       ImuProperties& properties) {
     properties.calibrated = true;
     for (int property = 0; property < 4 && properties.calibrated; ++property) {
         float values[3] = {};
-        properties.calibrated = readArray(system, kCalibration[property],
+        properties.calibrated = readArray(system, device, kCalibration[property],
                                           vr::k_unHmdVector3PropertyTag, values, sizeof values);
         for (int axis = 0; axis < 3; ++axis) {
             properties.calibration[property][axis] = values[axis];
@@ -64,8 +65,8 @@ void readImuProperties(vr::IVRSystem& system, ImuProperties& properties) {
     }
     vr::HmdMatrix34_t transform = {};
     properties.transformed =
-        readArray(system, vr::Prop_ImuToHeadTransform_Matrix34, vr::k_unHmdMatrix34PropertyTag,
-                  &transform, sizeof transform);
+        readArray(system, device, vr::Prop_ImuToHeadTransform_Matrix34,
+                  vr::k_unHmdMatrix34PropertyTag, &transform, sizeof transform);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 4; ++column) {
             properties.imuToHead[row][column] = transform.m[row][column];

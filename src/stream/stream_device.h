@@ -1,4 +1,4 @@
-// What the library reads of device 0 for its stream: its serial, which
+// What the library reads of a device for its stream: its serial, which
 // names the stream's path, and what the runtime publishes of its IMU.
 #ifndef TAMBERLANE_STREAM_STREAM_DEVICE_H
 #define TAMBERLANE_STREAM_STREAM_DEVICE_H
@@ -15,9 +15,9 @@ struct Serial {
     char text[kSerialCapacity];
 };
 
-// Device 0's serial; false when it is missing, empty, unterminated or longer
-// than 64 characters.
-bool readSerial(vr::IVRSystem& system, Serial& serial);
+// The device's serial; false when it is missing, empty, unterminated or
+// longer than 64 characters.
+bool readSerial(vr::IVRSystem& system, vr::TrackedDeviceIndex_t device, Serial& serial);
 bool sameSerial(const Serial& a, const Serial& b);
 
 // "/devices/lighthouse/<serial>/imu".
@@ -33,7 +33,8 @@ struct ImuProperties {
     bool transformed;
     double imuToHead[3][4];
 };
-void readImuProperties(vr::IVRSystem& system, ImuProperties& properties);
+void readImuProperties(vr::IVRSystem& system, vr::TrackedDeviceIndex_t device,
+                       ImuProperties& properties);
 
 }  // namespace tamberlane
 

@@ -1,8 +1,9 @@
-// The headset's measured IMU stream: SteamVR's ring of vr::ImuSample_t under
-// "/devices/lighthouse/<serial>/imu", opened at its first use in a session,
-// read in place into the host's array, and closed and opened again when it
-// goes quiet, fails, or the headset changes: the checks ride on the host's
-// own calls, so there is no thread and no timer.
+// Each Lighthouse device's measured IMU stream: SteamVR's ring of
+// vr::ImuSample_t under "/devices/lighthouse/<serial>/imu", opened at its
+// first use in a session, read in place into the host's array, and closed
+// and opened again when it goes quiet, fails, or the device changes: the
+// checks ride on the host's own calls, so there is no thread and no timer.
+// The headset's exports are device 0's.
 #include <tamberlane.h>
 
 #include <openvr.h>
@@ -29,7 +30,8 @@ constexpr uint32_t kSampleSize = sizeof(vr::ImuSample_t);
 // The most whole samples one Read may ask for.
 constexpr uint32_t kMostPerRead = UINT32_MAX / kSampleSize;
 
-// What the reader keeps between calls; reset when a new session is seen.
+// What a device's reader keeps between calls; reset when a new session is
+// seen.
 struct StreamReader {
     uint32_t session;
     int32_t state;
@@ -44,14 +46,21 @@ struct StreamReader {
     StreamAccounting accounting;
 };
 
-StreamReader reader = {};
+StreamReader readers[vr::k_unMaxTrackedDeviceCount] = {};
 
-void startSessionIfNew() {
+// The device's reader, fresh in a new session.
+StreamReader& readerOf(vr::TrackedDeviceIndex_t device) {
+    StreamReader& reader = readers[device];
     if (reader.session != pluginState.sessions) {
         reader = StreamReader{};
         reader.session = pluginState.sessions;
         reader.accounting.reset();
     }
+    return reader;
+}
+
+bool inRange(uint32_t device) {
+    return device < vr::k_unMaxTrackedDeviceCount;
 }
 
 // Why the stream is not open when Open answered `result`.
@@ -60,12 +69,13 @@ int32_t refusalState(vr::EIOBufferError result) {
                                                               : TAMBERLANE_STREAM_OPEN_REFUSED;
 }
 
-// Opens the stream unless it is open or the last try was too recent.
-bool streamOpen() {
-    if (pluginState.imuStream != 0) {
+// Opens the device's stream unless it is open or the last try was too
+// recent.
+bool streamOpen(vr::TrackedDeviceIndex_t device) {
+    if (pluginState.imuStreams[device] != 0) {
         return true;
     }
-    startSessionIfNew();
+    StreamReader& reader = readerOf(device);
     const double now_s = hostClock_s();
     if (reader.state != TAMBERLANE_STREAM_NOT_TRIED && now_s < reader.nextTry_s) {
         return false;
@@ -79,7 +89,9 @@ bool streamOpen() {
         return false;
     }
     Serial serial;
-    if (!readSerial(*pluginState.system, serial)) {
+    // A device that is not connected may still answer its last serial.
+    if (!pluginState.system->IsTrackedDeviceConnected(device) ||
+        !readSerial(*pluginState.system, device, serial)) {
         reader.state = TAMBERLANE_STREAM_NO_SERIAL;
         return false;
     }
@@ -93,7 +105,7 @@ bool streamOpen() {
             result != vr::IOBuffer_Success ? refusalState(result) : TAMBERLANE_STREAM_OPEN_REFUSED;
         return false;
     }
-    pluginState.imuStream = handle;
+    pluginState.imuStreams[device] = handle;
     reader.state = TAMBERLANE_STREAM_OPEN;
     if (reader.everOpened) {
         ++reader.reopened;
@@ -102,13 +114,15 @@ bool streamOpen() {
     reader.everOpened = true;
     reader.serial = serial;
     reader.quietSince_s = now_s;
-    readImuProperties(*pluginState.system, reader.properties);
+    readImuProperties(*pluginState.system, device, reader.properties);
     return true;
 }
 
-void closeStream(vr::IVRIOBuffer& buffers, int32_t state, double now_s) {
-    buffers.Close(pluginState.imuStream);
-    pluginState.imuStream = 0;
+void closeStream(vr::IVRIOBuffer& buffers, vr::TrackedDeviceIndex_t device, int32_t state,
+                 double now_s) {
+    StreamReader& reader = readers[device];
+    buffers.Close(pluginState.imuStreams[device]);
+    pluginState.imuStreams[device] = 0;
     reader.state = state;
     reader.properties.calibrated = false;
     reader.properties.transformed = false;
@@ -116,29 +130,29 @@ void closeStream(vr::IVRIOBuffer& buffers, int32_t state, double now_s) {
 }
 
 // After a drain that found nothing new: whether the stream still stands for
-// the headset that is there, and still runs.
-void checkQuietStream(vr::IVRIOBuffer& buffers, double now_s) {
+// the device that is there, and still runs.
+void checkQuietStream(vr::IVRIOBuffer& buffers, vr::TrackedDeviceIndex_t device, double now_s) {
+    const StreamReader& reader = readers[device];
     Serial serial;
     const bool gone =
-        !isHeadsetConnected(*pluginState.system) ||
-        (readSerial(*pluginState.system, serial) && !sameSerial(serial, reader.serial));
+        !pluginState.system->IsTrackedDeviceConnected(device) ||
+        (readSerial(*pluginState.system, device, serial) && !sameSerial(serial, reader.serial));
     if (gone || now_s - reader.quietSince_s >= kStalledAfter_s) {
-        closeStream(buffers, TAMBERLANE_STREAM_STALLED, now_s);
+        closeStream(buffers, device, TAMBERLANE_STREAM_STALLED, now_s);
     }
 }
 
 // Reads whole samples into `samples` until the runtime has no more or the
 // capacity is reached; false after a failed Read, with `taken` still
 // counting what came before it.
-bool readWhole(vr::IVRIOBuffer& buffers, TamberlaneIMUStreamSample* samples, uint32_t capacity,
-               uint32_t& taken) {
+bool readWhole(vr::IVRIOBuffer& buffers, vr::IOBufferHandle_t stream,
+               TamberlaneIMUStreamSample* samples, uint32_t capacity, uint32_t& taken) {
     taken = 0;
     while (taken < capacity) {
         const uint32_t wanted = std::min(capacity - taken, kMostPerRead);
         const uint32_t asked = wanted * kSampleSize;
         uint32_t reported = 0;
-        if (buffers.Read(pluginState.imuStream, samples + taken, asked, &reported) !=
-            vr::IOBuffer_Success) {
+        if (buffers.Read(stream, samples + taken, asked, &reported) != vr::IOBuffer_Success) {
             return false;
         }
         // Only whole samples the runtime wrote within what was asked count;
@@ -152,82 +166,123 @@ bool readWhole(vr::IVRIOBuffer& buffers, TamberlaneIMUStreamSample* samples, uin
     return true;
 }
 
-}  // namespace
-}  // namespace tamberlane
-
-using tamberlane::pluginState;
-using tamberlane::reader;
-
-extern "C" TAMBERLANE_API bool TAMBERLANE_CALL IsIMUStreamAvailable(void) {
-    return tamberlane::sessionUsable() && tamberlane::streamOpen();
-}
-
-extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
-GetIMUStreamSamples(TamberlaneIMUStreamSample* samples, uint32_t capacity, uint32_t* count) {
+bool drain(vr::TrackedDeviceIndex_t device, TamberlaneIMUStreamSample* samples, uint32_t capacity,
+           uint32_t* count) {
     if (count != nullptr) {
         *count = 0;
     }
-    if (samples == nullptr || count == nullptr || !tamberlane::sessionUsable() ||
-        !tamberlane::streamOpen()) {
+    if (samples == nullptr || count == nullptr || !sessionUsable() || !inRange(device) ||
+        !streamOpen(device)) {
         return false;
     }
     vr::IVRIOBuffer* buffers = vr::VRIOBuffer();
     if (buffers == nullptr) {
         return false;
     }
+    StreamReader& reader = readers[device];
     uint32_t taken = 0;
-    const bool readAll = tamberlane::readWhole(*buffers, samples, capacity, taken);
-    const double now_s = tamberlane::hostClock_s();
+    const bool readAll =
+        readWhole(*buffers, pluginState.imuStreams[device], samples, capacity, taken);
+    const double now_s = hostClock_s();
     reader.lastRead_s = now_s;
     *count = reader.accounting.take(samples, taken, now_s);
     if (!readAll) {
-        tamberlane::closeStream(*buffers, TAMBERLANE_STREAM_READ_FAILED, now_s);
+        closeStream(*buffers, device, TAMBERLANE_STREAM_READ_FAILED, now_s);
         return *count > 0;
     }
     if (*count > 0) {
         reader.quietSince_s = now_s;
     } else {
-        tamberlane::checkQuietStream(*buffers, now_s);
+        checkQuietStream(*buffers, device, now_s);
     }
     return true;
+}
+
+bool calibrationOf(vr::TrackedDeviceIndex_t device, double* const outputs[4]) {
+    for (int property = 0; property < 4; ++property) {
+        if (outputs[property] == nullptr) {
+            return false;
+        }
+    }
+    if (!sessionUsable() || !inRange(device) || !streamOpen(device) ||
+        !readers[device].properties.calibrated) {
+        return false;
+    }
+    for (int property = 0; property < 4; ++property) {
+        std::memcpy(outputs[property], readers[device].properties.calibration[property],
+                    sizeof readers[device].properties.calibration[property]);
+    }
+    return true;
+}
+
+bool statusOf(vr::TrackedDeviceIndex_t device, TamberlaneIMUStreamStatus* status) {
+    if (status == nullptr || !sessionUsable() || !inRange(device)) {
+        return false;
+    }
+    const StreamReader& reader = readerOf(device);
+    *status = reader.accounting.counts();
+    status->open = pluginState.imuStreams[device] != 0 ? 1u : 0u;
+    status->reopened = reader.reopened;
+    status->last_read_host_s = reader.lastRead_s;
+    status->state = reader.state;
+    return true;
+}
+
+}  // namespace
+}  // namespace tamberlane
+
+using tamberlane::pluginState;
+using tamberlane::readers;
+
+namespace {
+constexpr vr::TrackedDeviceIndex_t kHeadset = vr::k_unTrackedDeviceIndex_Hmd;
+}  // namespace
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL IsIMUStreamAvailable(void) {
+    return tamberlane::sessionUsable() && tamberlane::streamOpen(kHeadset);
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
+GetIMUStreamSamples(TamberlaneIMUStreamSample* samples, uint32_t capacity, uint32_t* count) {
+    return tamberlane::drain(kHeadset, samples, capacity, count);
 }
 
 extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamCalibration(double gyro_bias[3],
                                                                        double gyro_scale[3],
                                                                        double accel_bias[3],
                                                                        double accel_scale[3]) {
-    if (gyro_bias == nullptr || gyro_scale == nullptr || accel_bias == nullptr ||
-        accel_scale == nullptr || !tamberlane::sessionUsable() || !tamberlane::streamOpen() ||
-        !reader.properties.calibrated) {
-        return false;
-    }
     double* const outputs[4] = {gyro_bias, gyro_scale, accel_bias, accel_scale};
-    for (int property = 0; property < 4; ++property) {
-        std::memcpy(outputs[property], reader.properties.calibration[property],
-                    sizeof reader.properties.calibration[property]);
-    }
-    return true;
+    return tamberlane::calibrationOf(kHeadset, outputs);
 }
 
 extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetIMUStreamTransform(double imu_to_head[3][4]) {
-    if (imu_to_head == nullptr || !tamberlane::sessionUsable() || !tamberlane::streamOpen() ||
-        !reader.properties.transformed) {
+    if (imu_to_head == nullptr || !tamberlane::sessionUsable() ||
+        !tamberlane::streamOpen(kHeadset) || !readers[kHeadset].properties.transformed) {
         return false;
     }
-    std::memcpy(imu_to_head, reader.properties.imuToHead, sizeof reader.properties.imuToHead);
+    std::memcpy(imu_to_head, readers[kHeadset].properties.imuToHead,
+                sizeof readers[kHeadset].properties.imuToHead);
     return true;
 }
 
 extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
 GetIMUStreamStatus(TamberlaneIMUStreamStatus* status) {
-    if (status == nullptr || !tamberlane::sessionUsable()) {
-        return false;
-    }
-    tamberlane::startSessionIfNew();
-    *status = reader.accounting.counts();
-    status->open = pluginState.imuStream != 0 ? 1u : 0u;
-    status->reopened = reader.reopened;
-    status->last_read_host_s = reader.lastRead_s;
-    status->state = reader.state;
-    return true;
+    return tamberlane::statusOf(kHeadset, status);
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL GetDeviceIMUStreamSamples(
+    uint32_t device_index, TamberlaneIMUStreamSample* samples, uint32_t capacity, uint32_t* count) {
+    return tamberlane::drain(device_index, samples, capacity, count);
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
+GetDeviceIMUStreamCalibration(uint32_t device_index, double gyro_bias[3], double gyro_scale[3],
+                              double accel_bias[3], double accel_scale[3]) {
+    double* const outputs[4] = {gyro_bias, gyro_scale, accel_bias, accel_scale};
+    return tamberlane::calibrationOf(device_index, outputs);
+}
+
+extern "C" TAMBERLANE_API bool TAMBERLANE_CALL
+GetDeviceIMUStreamStatus(uint32_t device_index, TamberlaneIMUStreamStatus* status) {
+    return tamberlane::statusOf(device_index, status);
 }

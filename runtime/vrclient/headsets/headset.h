@@ -43,6 +43,14 @@ constexpr int32_t kPropSuccess = 0;
 constexpr int32_t kPropValueNotProvided = 7;
 
 constexpr int32_t kSerialNumberProperty = 1002;
+
+// Tracked-device classes, and how many indices there are (0 the headset).
+constexpr int32_t kClassInvalid = 0;
+constexpr int32_t kClassHmd = 1;
+constexpr int32_t kClassController = 2;
+constexpr int32_t kClassTracker = 3;
+constexpr int32_t kClassTrackingReference = 4;
+constexpr uint32_t kDeviceCount = 64;
 constexpr int32_t kImuToHeadProperty = 2063;
 constexpr int32_t kFirstCalibrationProperty = 2064;  // gyro bias, gyro scale, accel bias, scale
 constexpr uint32_t kMatrix34Tag = 20;
@@ -146,6 +154,19 @@ public:
     // `bytes` into `destination`.
     virtual bool readStream(uint64_t, void*, uint32_t, int32_t&, uint32_t&) { return false; }
     virtual void closeBuffer(uint64_t) {}
+
+    // The devices by tracked-device index, 0 the headset: by default the
+    // headset alone.
+    virtual bool deviceConnected(uint32_t device) { return device == 0 && connected(); }
+    virtual int32_t deviceClass(uint32_t device) { return device == 0 ? kClassHmd : kClassInvalid; }
+    virtual int32_t deviceRole(uint32_t) { return 0; }
+    virtual NameAnswer deviceSerial(uint32_t device) {
+        return device == 0 ? serialNumber() : NameAnswer{"", 0, kPropValueNotProvided};
+    }
+    virtual ArrayAnswer deviceArrayProperty(uint32_t device, int32_t property, uint32_t tag) {
+        return device == 0 ? arrayProperty(property, tag)
+                           : ArrayAnswer{kPropValueNotProvided, 0, {}};
+    }
 };
 
 }  // namespace runtime

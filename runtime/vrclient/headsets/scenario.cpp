@@ -36,6 +36,15 @@ void resetScenario() {
     scenario.transform.error = kPropValueNotProvided;
 }
 
+DeviceScript* scriptedDevice(uint32_t index) {
+    for (DeviceScript& device : scenario.devices) {
+        if (index != 0 && device.index == index) {
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
 TamberlaneRuntimeIoBufferScript* ioBufferScript(const char* path) {
     const IoBufferPath* row = ioBufferPathNamed(path);
     return row != nullptr ? &scenario.ioBuffers[row - kIoBufferPaths] : nullptr;

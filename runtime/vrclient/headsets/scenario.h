@@ -45,6 +45,23 @@ struct RawImuScript {
     uint32_t calls;
 };
 
+// A device beside the headset: its index (0 while the slot is unused), what
+// it says of itself, and its IMU stream at "/devices/lighthouse/<serial>/imu",
+// whose Read hands out what was pushed for it.
+constexpr uint32_t kMaxScriptedDevices = 8;
+constexpr uint32_t kDeviceQueueCapacity = 1024;
+struct DeviceScript {
+    uint32_t index;
+    int32_t deviceClass;
+    int32_t role;
+    bool connected;
+    char serial[kNameCapacity];
+    TamberlaneRuntimeStreamSample queue[kDeviceQueueCapacity];
+    uint32_t next;
+    uint32_t end;
+    bool opened;
+};
+
 struct Scenario {
     int32_t initError;
     bool systemServed;
@@ -68,6 +85,7 @@ struct Scenario {
     StreamScript stream;
     CalibrationScript calibration[4];
     TransformScript transform;
+    DeviceScript devices[kMaxScriptedDevices];
 };
 
 extern Scenario scenario;
@@ -77,6 +95,13 @@ void resetScenario();
 
 // The next scripted answer of a raw IMU operation, or null when it fails.
 const TamberlaneRuntimeImuAnswer* nextRawImuAnswer(int32_t operation);
+
+// The scripted device at `index` (1 to 63), or null.
+DeviceScript* scriptedDevice(uint32_t index);
+// The handle a scripted device's stream opens with.
+inline uint64_t deviceStreamHandle(uint32_t index) {
+    return 0x7000 + index;
+}
 
 // The script of an IO-buffer path, or null for a path that does not exist.
 TamberlaneRuntimeIoBufferScript* ioBufferScript(const char* path);

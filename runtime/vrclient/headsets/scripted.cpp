@@ -81,6 +81,16 @@ public:
     }
 
     int32_t openBuffer(const char* path, int32_t, uint32_t, uint64_t& handle) override {
+        for (DeviceScript& device : scenario.devices) {
+            // A base station has a serial but no IMU.
+            if (device.index != 0 && device.connected &&
+                device.deviceClass != kClassTrackingReference &&
+                isStreamPath(path, device.serial)) {
+                handle = deviceStreamHandle(device.index);
+                device.opened = true;
+                return kIoBufferSuccess;
+            }
+        }
         const StreamScript& stream = scenario.stream;
         if (stream.path[0] != '\0' && std::strcmp(path, stream.path) == 0) {
             handle = stream.answers.handle;
@@ -117,8 +127,43 @@ public:
         return answer;
     }
 
+    bool deviceConnected(uint32_t device) override {
+        const DeviceScript* script = scriptedDevice(device);
+        return device == 0 ? connected() : script != nullptr && script->connected;
+    }
+
+    int32_t deviceClass(uint32_t device) override {
+        const DeviceScript* script = scriptedDevice(device);
+        return device == 0 ? kClassHmd : script != nullptr ? script->deviceClass : kClassInvalid;
+    }
+
+    int32_t deviceRole(uint32_t device) override {
+        const DeviceScript* script = scriptedDevice(device);
+        return script != nullptr ? script->role : 0;
+    }
+
+    NameAnswer deviceSerial(uint32_t device) override {
+        const DeviceScript* script = scriptedDevice(device);
+        if (device == 0 || script == nullptr) {
+            return Headset::deviceSerial(device);
+        }
+        return {script->serial, static_cast<uint32_t>(std::strlen(script->serial) + 1),
+                kPropSuccess};
+    }
+
     bool readStream(uint64_t handle, void* destination, uint32_t bytes, int32_t& result,
                     uint32_t& reported) override {
+        for (DeviceScript& device : scenario.devices) {
+            if (device.index != 0 && device.opened && handle == deviceStreamHandle(device.index)) {
+                result = kIoBufferSuccess;
+                StreamOutput out(destination, bytes);
+                while (out.room() && device.next < device.end) {
+                    out.put(device.queue[device.next++]);
+                }
+                reported = out.written();
+                return true;
+            }
+        }
         StreamScript& stream = scenario.stream;
         if (!streamOpened_ || handle != stream.answers.handle || handle == 0) {
             return false;
@@ -158,6 +203,11 @@ public:
     }
 
     void closeBuffer(uint64_t handle) override {
+        for (DeviceScript& device : scenario.devices) {
+            if (device.index != 0 && handle == deviceStreamHandle(device.index)) {
+                device.opened = false;
+            }
+        }
         if (handle == scenario.stream.answers.handle) {
             streamOpened_ = false;
         }

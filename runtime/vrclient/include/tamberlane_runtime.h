@@ -152,6 +152,20 @@ TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuCalibration(int32_t property
 TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetImuTransform(int32_t error, uint32_t size,
                                                               const float values[12]);
 
+/* A device beside the headset at tracked-device index `index` (1 to 63; at
+ * most 8 of them): its class (OpenVR's: 2 controller, 3 generic tracker,
+ * 4 base station), role, connection and serial, which names its IMU stream
+ * "/devices/lighthouse/<serial>/imu" (it opens while the device is
+ * connected). Called again for an index, it changes what the device says
+ * and keeps its queue; class 0 removes it. Device 0 is the headset, an
+ * HMD, scripted as above. */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_SetDevice(uint32_t index, int32_t device_class,
+                                                        int32_t role, bool connected,
+                                                        const char* serial);
+/* Samples a device's stream hands out, oldest first (at most 1024 queued). */
+TAMBERLANE_RUNTIME_API void TamberlaneRuntime_PushDeviceStreamSamples(
+    uint32_t index, const TamberlaneRuntimeStreamSample* samples, uint32_t count);
+
 /* Gives control back to the simulated headset, as the given variant:
  * "full", "no-raw-imu", "io-buffers", "steamvr", "disconnected", "pose-invalid", or a
  * replay such as "replay:PATH" or "replay-step+io-buffers:PATH", as

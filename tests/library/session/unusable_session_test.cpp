@@ -25,10 +25,17 @@ struct Outputs {
     std::array<std::array<double, 3>, 4> calibration = {};
     TamberlaneIMUStreamStatus status = untouchedStatus();
     double transform[3][4] = {};
+    TamberlaneIMUDevice device = untouchedDevice();
     // Which pointer to hand over as null, or -1 for none: 0 is the timestamp,
     // 1 to 6 the floats, 7 the stream's samples, 8 their count, 9 to 12 the
     // calibration's arrays, 13 the status, 14 the transform.
     int nullArgument = -1;
+
+    static TamberlaneIMUDevice untouchedDevice() {
+        TamberlaneIMUDevice marked;
+        std::memset(&marked, 0x5A, sizeof marked);
+        return marked;
+    }
 
     static TamberlaneIMUStreamStatus untouchedStatus() {
         TamberlaneIMUStreamStatus marked;
@@ -57,7 +64,9 @@ struct Outputs {
             }
         }
         const TamberlaneIMUStreamStatus marked = untouchedStatus();
-        if (std::memcmp(&status, &marked, sizeof status) != 0) {
+        const TamberlaneIMUDevice markedDevice = untouchedDevice();
+        if (std::memcmp(&status, &marked, sizeof status) != 0 ||
+            std::memcmp(&device, &markedDevice, sizeof device) != 0) {
             return false;
         }
         for (const auto& row : transform) {
@@ -126,6 +135,25 @@ const std::vector<Query>& queries() {
         {"GetIMUStreamTransform",
          [](const Plugin& p, Outputs& o) { return int{p.GetIMUStreamTransform(o.transformOut())}; },
          1, 14},
+        // A null list is allowed (it asks only how many): no pointer case.
+        {"ListIMUDevices",
+         [](const Plugin& p, Outputs& o) { return int(p.ListIMUDevices(&o.device, 1)); }, 0, 0},
+        {"GetDeviceIMUStreamSamples",
+         [](const Plugin& p, Outputs& o) {
+             return int{p.GetDeviceIMUStreamSamples(0, o.samples(), 1, o.count())};
+         },
+         2, 7},
+        {"GetDeviceIMUStreamCalibration",
+         [](const Plugin& p, Outputs& o) {
+             return int{p.GetDeviceIMUStreamCalibration(0, o.calibrationOf(0), o.calibrationOf(1),
+                                                        o.calibrationOf(2), o.calibrationOf(3))};
+         },
+         4, 9},
+        {"GetDeviceIMUStreamStatus",
+         [](const Plugin& p, Outputs& o) {
+             return int{p.GetDeviceIMUStreamStatus(0, o.statusOut())};
+         },
+         1, 13},
     };
     return all;
 }

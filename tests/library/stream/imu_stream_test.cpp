@@ -24,9 +24,9 @@ TEST_F(ImuStream, OpensAtFirstUseFromTheSerialAndReadsCalibrationAndTransform) {
     rt().SetImuTransform(0, 48, kTransform);
     open();
     EXPECT_TRUE(plugin.IsIMUStreamAvailable());
-    EXPECT_EQ(calls(), (Calls{kFetchIoBuffer, kSerialCall, kOpenCall, calibrationCall(2064),
-                              calibrationCall(2065), calibrationCall(2066), calibrationCall(2067),
-                              kTransformCall}));
+    EXPECT_EQ(calls(), (Calls{kFetchIoBuffer, kConnectedCall, kSerialCall, kOpenCall,
+                              calibrationCall(2064), calibrationCall(2065), calibrationCall(2066),
+                              calibrationCall(2067), kTransformCall}));
     EXPECT_TRUE(plugin.IsIMUStreamAvailable());
     EXPECT_EQ(calls(), Calls{}) << "an open stream asks nothing more";
 
@@ -95,9 +95,10 @@ TEST_P(BadSerial, OpensNothingAndWaitsBeforeTryingAgain) {
     open();
     EXPECT_FALSE(plugin.IsIMUStreamAvailable());
     const Calls tried = calls();
-    ASSERT_EQ(tried.size(), 2u);
+    ASSERT_EQ(tried.size(), 3u);
     EXPECT_EQ(tried[0], kFetchIoBuffer);
-    EXPECT_EQ(tried[1].rfind("System.GetStringTrackedDeviceProperty(0, 1002, 65,", 0), 0u);
+    EXPECT_EQ(tried[1], kConnectedCall);
+    EXPECT_EQ(tried[2].rfind("System.GetStringTrackedDeviceProperty(0, 1002, 65,", 0), 0u);
     EXPECT_TRUE(drain(4, false).empty());
     EXPECT_FALSE(plugin.IsIMUStreamAvailable());
     EXPECT_EQ(calls(), Calls{});

@@ -4,8 +4,10 @@
 #ifndef TAMBERLANE_TESTS_LIBRARY_STREAM_FIXTURE_H
 #define TAMBERLANE_TESTS_LIBRARY_STREAM_FIXTURE_H
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin_test.h"
@@ -17,6 +19,7 @@ constexpr const char* kSerial = "LHR-0E5A1B2C";
 constexpr const char* kPath = "/devices/lighthouse/LHR-0E5A1B2C/imu";
 constexpr uint64_t kHandle = 0x51;
 
+const std::string kConnectedCall = "System.IsTrackedDeviceConnected(0)";
 const std::string kSerialCall = "System.GetStringTrackedDeviceProperty(0, 1002, 65, error=0)";
 const std::string kOpenCall = std::string("IOBuffer.Open(\"") + kPath + "\", 1, 64, 0, handle=0)";
 
@@ -25,6 +28,10 @@ inline std::string calibrationCall(int property) {
            ", 22, 12, error=0)";
 }
 const std::string kTransformCall = "System.GetArrayTrackedDeviceProperty(0, 2063, 20, 48, error=0)";
+
+inline void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 inline TamberlaneRuntimeStreamSample streamSample(double t) {
     return {t, {t + 0.1, t + 0.2, t + 0.3}, {t + 0.4, t + 0.5, t + 0.6}, 0x21, 0xABCD};

@@ -23,10 +23,6 @@ TamberlaneIMUStreamStatus statusOf(const Plugin& plugin) {
     return status;
 }
 
-void sleepFor(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 std::vector<TamberlaneRuntimeStreamSample> every1ms(double from, int count) {
     std::vector<TamberlaneRuntimeStreamSample> samples;
     for (int i = 0; i < count; ++i) {
