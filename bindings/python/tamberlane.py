@@ -20,7 +20,7 @@ from dataclasses import dataclass
 
 __version__ = "0.1.0"
 
-__all__ = ["Headset", "ImuSample", "StreamSample", "StreamStatus", "TrackingState",
+__all__ = ["Device", "Headset", "ImuSample", "StreamSample", "StreamStatus", "TrackingState",
            "TamberlaneError", "load_library"]
 
 
@@ -94,11 +94,37 @@ class StreamStatus(ctypes.Structure):
         return f"StreamStatus({fields}, state_name={self.state_name!r})"
 
 
+class Device(ctypes.Structure):
+    """A device with an IMU stream, as ListIMUDevices reports it: its
+    tracked-device index, its class (see DEVICE_CLASSES), the runtime's
+    controller role as it is (1 left hand, 2 right hand, 0 none), its serial."""
+
+    _fields_ = [("device_index", ctypes.c_uint32), ("device_class", ctypes.c_int32),
+                ("role", ctypes.c_int32), ("_serial", ctypes.c_char * 68)]
+
+    # The values of `device_class`, as tamberlane.h names them.
+    DEVICE_CLASSES = ("other", "hmd", "controller", "tracker")
+
+    @property
+    def serial(self):
+        return self._serial.decode("utf-8", "replace")
+
+    @property
+    def class_name(self):
+        known = 0 <= self.device_class < len(self.DEVICE_CLASSES)
+        return self.DEVICE_CLASSES[self.device_class] if known else str(self.device_class)
+
+    def __repr__(self):
+        return (f"Device(device_index={self.device_index}, class_name={self.class_name!r}, "
+                f"role={self.role}, serial={self.serial!r})")
+
+
 # The layout the library's header checks at compile time.
 assert ctypes.sizeof(StreamSample) == 64
 assert ctypes.sizeof(StreamStatus) == 72
 assert StreamStatus.delivered.offset == 8 and StreamStatus.nominal_period_s.offset == 32
 assert StreamStatus.clock_offset_s.offset == 56 and StreamStatus.state.offset == 64
+assert ctypes.sizeof(Device) == 80 and Device._serial.offset == 12
 
 _c_float_p = ctypes.POINTER(ctypes.c_float)
 _c_double_p = ctypes.POINTER(ctypes.c_double)
@@ -122,11 +148,20 @@ SIGNATURES = {
     "GetIMUStreamCalibration": (ctypes.c_bool, [_c_double_p] * 4),
     "GetIMUStreamStatus": (ctypes.c_bool, [ctypes.POINTER(StreamStatus)]),
     "GetIMUStreamTransform": (ctypes.c_bool, [ctypes.POINTER((ctypes.c_double * 4) * 3)]),
+    "ListIMUDevices": (ctypes.c_uint32, [ctypes.POINTER(Device), ctypes.c_uint32]),
+    "GetDeviceIMUStreamSamples": (ctypes.c_bool, [ctypes.c_uint32, ctypes.POINTER(StreamSample),
+                                                  ctypes.c_uint32,
+                                                  ctypes.POINTER(ctypes.c_uint32)]),
+    "GetDeviceIMUStreamCalibration": (ctypes.c_bool, [ctypes.c_uint32] + [_c_double_p] * 4),
+    "GetDeviceIMUStreamStatus": (ctypes.c_bool, [ctypes.c_uint32,
+                                                 ctypes.POINTER(StreamStatus)]),
 }
 # Exports that came after the first eleven: a library built before them
 # still loads, and the methods that need one say it is missing.
 OPTIONAL = {"IsIMUStreamAvailable", "GetIMUStreamSamples", "GetIMUStreamCalibration",
-            "GetIMUStreamStatus", "GetIMUStreamTransform"}
+            "GetIMUStreamStatus", "GetIMUStreamTransform", "ListIMUDevices",
+            "GetDeviceIMUStreamSamples", "GetDeviceIMUStreamCalibration",
+            "GetDeviceIMUStreamStatus"}
 
 
 # The library takes one call at a time (its state has no lock), so every
@@ -373,8 +408,9 @@ class Headset:
 
     def _stream_export(self, name):
         if not hasattr(self._lib, name):
-            raise TamberlaneError(f"this Tamberlane library ({self._lib._name}) is older than the "
-                                  f"IMU stream: it does not export {name}")
+            newer = "every device's IMU" if "Device" in name else "the IMU stream"
+            raise TamberlaneError(f"this Tamberlane library ({self._lib._name}) is older than "
+                                  f"{newer}: it does not export {name}")
         return getattr(self._lib, name)
 
     @property
@@ -382,32 +418,60 @@ class Headset:
         """Whether the runtime publishes the headset's measured IMU stream."""
         return bool(self._stream_export("IsIMUStreamAvailable")())
 
-    def read_stream(self, capacity=1024):
+    def list_devices(self):
+        """The connected headsets, controllers and trackers with an IMU
+        stream, a list of Device in index order; raises TamberlaneError when
+        no session is open."""
+        self._require_session()
+        function = self._stream_export("ListIMUDevices")
+        while True:
+            count = function(None, 0)
+            devices = (Device * max(count, 1))()
+            # A device that came in between asks again, with room for it.
+            if function(devices, count) <= count:
+                return list(devices[:count])
+
+    def read_stream(self, capacity=1024, device=None):
         """The stream's samples not read before, oldest first (a list of
-        StreamSample, empty when nothing is new or there is no stream);
+        StreamSample, empty when nothing is new or there is no stream):
+        the headset's, or the device's at tracked-device index `device`;
         raises TamberlaneError when no session is open."""
         self._require_session()
         samples = (StreamSample * capacity)()
         count = ctypes.c_uint32(0)
-        self._stream_export("GetIMUStreamSamples")(samples, capacity, ctypes.byref(count))
+        if device is None:
+            self._stream_export("GetIMUStreamSamples")(samples, capacity, ctypes.byref(count))
+        else:
+            self._stream_export("GetDeviceIMUStreamSamples")(device, samples, capacity,
+                                                             ctypes.byref(count))
         return list(samples[:count.value])
 
-    def stream_calibration(self):
-        """The factory calibration as a dict of four (x, y, z) tuples, or None
-        when the runtime published none."""
+    def stream_calibration(self, device=None):
+        """The factory calibration (the headset's, or the device's) as a dict
+        of four (x, y, z) tuples, or None when the runtime published none."""
         arrays = [(ctypes.c_double * 3)() for _ in range(4)]
-        if not self._stream_export("GetIMUStreamCalibration")(*arrays):
+        published = (self._stream_export("GetIMUStreamCalibration")(*arrays) if device is None
+                     else self._stream_export("GetDeviceIMUStreamCalibration")(device, *arrays))
+        if not published:
             return None
         names = ("gyro_bias", "gyro_scale", "accel_bias", "accel_scale")
         return {name: tuple(values) for name, values in zip(names, arrays)}
 
-    def stream_status(self):
-        """The stream's StreamStatus; raises TamberlaneError when no session is
-        open. It never opens the stream."""
+    def stream_status(self, device=None):
+        """The stream's StreamStatus (the headset's, or the device's); raises
+        TamberlaneError when no session is open or the index is out of range.
+        It never opens the stream."""
         self._require_session()
         status = StreamStatus()
-        if not self._stream_export("GetIMUStreamStatus")(ctypes.byref(status)):
-            raise TamberlaneError("no usable session: the runtime handed out no system interface")
+        if device is None:
+            done = self._stream_export("GetIMUStreamStatus")(ctypes.byref(status))
+        else:
+            done = self._stream_export("GetDeviceIMUStreamStatus")(device, ctypes.byref(status))
+        if not done:
+            raise TamberlaneError("no usable session: the runtime handed out no system interface"
+                                  if device is None else
+                                  f"no stream status for device {device} (the indices are 0 "
+                                  "to 63), or no usable session")
         return status
 
     def stream_transform(self):

@@ -26,7 +26,8 @@ struct ImuNoise {
 
 class ImuNoiseModel {
 public:
-    ImuNoiseModel(const ImuNoise& noise, double rate_hz);
+    // Each `seed` draws noise of its own, seed 0 the headset's.
+    ImuNoiseModel(const ImuNoise& noise, double rate_hz, uint64_t seed = 0);
     // The noise of sample `index` on axes 0-2 (gyroscope) and 3-5
     // (accelerometer), in any order of indices. The bias walk is built by
     // halving (each midpoint drawn between its interval's ends), so any
@@ -45,6 +46,7 @@ private:
     double quantizationStep_;
     double rate_hz_;
     double rateRamp_;
+    uint64_t seed_;
     // The path to the last index: at each level, the walk at the start and
     // the end of the interval holding it.
     uint64_t pathIndex_ = 0;

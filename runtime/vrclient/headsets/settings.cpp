@@ -48,7 +48,7 @@ bool isLead(const std::string& value) {
 
 bool isStreamEvents(const std::string& value) {
     StreamEvents events;
-    return StreamEvents::parse(value, 1000.0, events);
+    return StreamEvents::parse(value, 1000.0, "hmd", events);
 }
 
 bool isMotion(const std::string& value) {
@@ -116,13 +116,15 @@ const SettingEntry kSettings[] = {
      "seconds (users report 0.13-0.15 s)",
      false},
     {Setting::kStreamEvents, "TAMBERLANE_SIMULATED_STREAM_EVENTS", "", isStreamEvents,
-     "is no list of events; give KIND@START:SIZE items, comma-separated, KIND one of stall, "
-     "vanish, reconnect, new-serial, jump, such as stall@2:1,jump@5:60",
-     "what happens to the steamvr stream, at START seconds of the headset's clock: stall (the "
+     "is no list of events; give [DEVICE/]KIND@START:SIZE items, comma-separated, KIND one of "
+     "stall, vanish, reconnect, new-serial, jump, DEVICE one of hmd, left, right, tracker, such "
+     "as stall@2:1,jump@5:60,left/reconnect@3:2",
+     "what happens to the steamvr streams, at START seconds of the session's clock: stall (the "
      "writer writes nothing for SIZE s), vanish (the path is gone for SIZE s), reconnect or "
-     "new-serial (the headset is away for SIZE s, then back with its serial or another), jump "
-     "(the sample times move by SIZE s); handles open before a vanish or reconnect read nothing "
-     "after it",
+     "new-serial (the device is away for SIZE s, then back with its serial or another), jump "
+     "(the sample times move by SIZE s); to the headset, or with left/, right/ or tracker/ to "
+     "that device (tracker/reconnect@0:3: a tracker that comes 3 s into the session); handles "
+     "open before a vanish or reconnect read nothing after it",
      false},
 };
 

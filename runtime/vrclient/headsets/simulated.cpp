@@ -11,6 +11,7 @@
 #include "headsets/motion.h"
 #include "headsets/settings.h"
 #include "headsets/sources_headset.h"
+#include "headsets/steamvr/lighthouse_accessory.h"
 #include "headsets/steamvr/lighthouse_stream.h"
 #include "headsets/steamvr/stream_events.h"
 #include "headsets/step_advance.h"
@@ -24,6 +25,8 @@ const char kSimulatedName[] = "tamberlane_simulator";
 
 // SteamVR's name for a Lighthouse headset's tracking system.
 const char kSteamVrName[] = "lighthouse";
+
+const LighthouseWriter kHeadsetWriter = {"LHR-7A3B0C", &kHeadsetImu, kImuRate_hz, 0x5354};
 
 class SimulatedHeadset : public SourcesHeadset, private HeadFrameSource {
 public:
@@ -50,11 +53,17 @@ public:
         noise_ = ImuNoiseModel(noise, kImuRate_hz);
         double lead_s = 0.0;
         checkedSettingNumber(Setting::kStreamLead, lead_s, refusal);
+        const std::string eventsText = settingValue(Setting::kStreamEvents);
         StreamEvents events;
-        StreamEvents::parse(settingValue(Setting::kStreamEvents), kImuRate_hz, events);
+        StreamEvents::parse(eventsText, kImuRate_hz, "hmd", events);
         // Sample times are never rebased: a session's first sample is on the
         // host's clock, whichever clock moves the headset.
-        stream_.start(events, hostClock_s(), lead_s, kImuRate_hz);
+        const double origin_s = hostClock_s();
+        stream_.start(kHeadsetWriter, events, origin_s, lead_s);
+        for (int i = 0; i < kAccessoryCount; ++i) {
+            accessories_[i] = LighthouseAccessory(kAccessories[i]);
+            accessories_[i].start(eventsText, noise, still_, origin_s, lead_s);
+        }
         return kInitNone;
     }
 
@@ -105,7 +114,7 @@ public:
         if (!sources().imuStream) {
             return Headset::arrayProperty(property, tag);
         }
-        return lighthouseImuProperty(property, tag);
+        return lighthouseImuProperty(kHeadsetImu, property, tag);
     }
 
     int32_t openBuffer(const char* path, int32_t mode, uint32_t elementSize,
@@ -115,11 +124,24 @@ public:
             stream_.open(path, mode, elementSize, currentSample(), handle, result)) {
             return result;
         }
+        for (LighthouseAccessory& accessory : accessories_) {
+            if (sources().imuStream && sources().connected &&
+                accessory.open(path, mode, elementSize, elapsed_s(), handle, result)) {
+                return result;
+            }
+        }
         return SourcesHeadset::openBuffer(path, mode, elementSize, handle);
     }
 
     bool readStream(uint64_t handle, void* destination, uint32_t bytes, int32_t& result,
                     uint32_t& reported) override {
+        for (LighthouseAccessory& accessory : accessories_) {
+            if (sources().imuStream &&
+                accessory.read(handle, destination, bytes, elapsed_s(), reported)) {
+                result = kIoBufferSuccess;
+                return true;
+            }
+        }
         uint64_t handedUpTo = 0;
         if (!stream_.read(handle, destination, bytes, currentSample(), stepped(), *this, reported,
                           handedUpTo)) {
@@ -132,7 +154,61 @@ public:
         return true;
     }
 
-    void closeBuffer(uint64_t handle) override { stream_.close(handle); }
+    void closeBuffer(uint64_t handle) override {
+        stream_.close(handle);
+        for (LighthouseAccessory& accessory : accessories_) {
+            accessory.close(handle);
+        }
+    }
+
+    // The steamvr variant's devices beside the headset; the others have
+    // the headset alone.
+    bool deviceConnected(uint32_t device) override {
+        if (device == 0) {
+            return connected();
+        }
+        if (!sources().imuStream || !sources().connected) {
+            return false;
+        }
+        const LighthouseAccessory* accessory = accessoryAt(device);
+        return device == kBaseStationIndex ||
+               (accessory != nullptr && accessory->connected(elapsed_s()));
+    }
+
+    int32_t deviceClass(uint32_t device) override {
+        const LighthouseAccessory* accessory = accessoryAt(device);
+        if (device == 0 || !sources().imuStream) {
+            return Headset::deviceClass(device);
+        }
+        return device == kBaseStationIndex ? kClassTrackingReference
+               : accessory != nullptr      ? accessory->model().deviceClass
+                                           : kClassInvalid;
+    }
+
+    int32_t deviceRole(uint32_t device) override {
+        const LighthouseAccessory* accessory = accessoryAt(device);
+        return sources().imuStream && accessory != nullptr ? accessory->model().role : 0;
+    }
+
+    NameAnswer deviceSerial(uint32_t device) override {
+        LighthouseAccessory* accessory = accessoryAt(device);
+        if (device == 0 || !sources().imuStream) {
+            return Headset::deviceSerial(device);
+        }
+        if (device == kBaseStationIndex) {
+            return {kBaseStationSerial, sizeof kBaseStationSerial, kPropSuccess};
+        }
+        return accessory != nullptr ? accessory->serialNumber(elapsed_s())
+                                    : Headset::deviceSerial(device);
+    }
+
+    ArrayAnswer deviceArrayProperty(uint32_t device, int32_t property, uint32_t tag) override {
+        const LighthouseAccessory* accessory = accessoryAt(device);
+        if (device == 0 || !sources().imuStream || accessory == nullptr) {
+            return Headset::deviceArrayProperty(device, property, tag);
+        }
+        return accessory->property(property, tag);
+    }
 
     bool rawVector(int32_t operation, float values[3]) override {
         if (!sources().rawImu || !sources().connected) {
@@ -169,6 +245,19 @@ public:
 
 private:
     bool stepped() const { return stepRate_hz_ > 0.0; }
+
+    // The session's clock, in seconds: the headset's latest sample's time,
+    // which the devices beside it follow.
+    double elapsed_s() const { return sampleTime(currentSample()); }
+
+    LighthouseAccessory* accessoryAt(uint32_t device) {
+        for (LighthouseAccessory& accessory : accessories_) {
+            if (accessory.model().index == device) {
+                return &accessory;
+            }
+        }
+        return nullptr;
+    }
 
     // Stepped, the clock moves one step when the library has read a whole
     // sample of these sources, so that a run takes no longer than its reads.
@@ -224,6 +313,9 @@ private:
 
     SessionClock clock_;
     LighthouseStream stream_;
+    LighthouseAccessory accessories_[kAccessoryCount] = {LighthouseAccessory(kAccessories[0]),
+                                                         LighthouseAccessory(kAccessories[1]),
+                                                         LighthouseAccessory(kAccessories[2])};
     double stepRate_hz_ = 0.0;
     uint64_t steps_ = 0;
     uint64_t steppedTo_ = 0;

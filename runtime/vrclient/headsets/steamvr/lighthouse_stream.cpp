@@ -7,7 +7,6 @@ namespace runtime {
 namespace {
 
 constexpr uint64_t kRingSamples = 512;
-constexpr uint64_t kFirstHandle = 0x5354;
 // Open Lighthouse drivers read the headset's IMU three samples to a USB
 // report; the writer here passes each report on when it is whole, up to two
 // sample periods late (inferred: SteamVR's own batching is not documented).
@@ -36,20 +35,20 @@ uint64_t writtenEnd(uint64_t now) {
 
 }  // namespace
 
-void LighthouseStream::start(const StreamEvents& events, double origin_s, double lead_s,
-                             double rate_hz) {
+void LighthouseStream::start(const LighthouseWriter& writer, const StreamEvents& events,
+                             double origin_s, double lead_s) {
     for (Reader& reader : readers_) {
         reader = Reader{};
     }
+    writer_ = writer;
     events_ = events;
     origin_s_ = origin_s;
     lead_s_ = lead_s;
-    rate_hz_ = rate_hz;
 }
 
 NameAnswer LighthouseStream::serialNumber(uint64_t now) {
-    // A new serial per reconnect with another headset.
-    std::snprintf(serial_, sizeof serial_, "LHR-7A3B0C%02X",
+    // A new serial per reconnect with another device.
+    std::snprintf(serial_, sizeof serial_, "%.10s%02X", writer_.serialStem,
                   static_cast<unsigned>(0x1D + 0x11 * events_.serialChanges(now)) & 0xFFu);
     return {serial_, 13, kPropSuccess};
 }
@@ -74,7 +73,7 @@ bool LighthouseStream::open(const char* path, int32_t mode, uint32_t elementSize
             // A new reader gets what the ring still holds.
             const uint64_t end = writtenEnd(now);
             readers_[i] = {true, now, end > kRingSamples ? end - kRingSamples : 0};
-            handle = kFirstHandle + static_cast<uint64_t>(i);
+            handle = writer_.firstHandle + static_cast<uint64_t>(i);
             result = kIoBufferSuccess;
             break;
         }
@@ -121,8 +120,8 @@ void LighthouseStream::close(uint64_t handle) {
 }
 
 LighthouseStream::Reader* LighthouseStream::readerOf(uint64_t handle) {
-    const uint64_t index = handle - kFirstHandle;
-    if (handle < kFirstHandle || index >= kReaders || !readers_[index].open) {
+    const uint64_t index = handle - writer_.firstHandle;
+    if (handle < writer_.firstHandle || index >= kReaders || !readers_[index].open) {
         return nullptr;
     }
     return &readers_[index];
@@ -132,8 +131,8 @@ TamberlaneRuntimeStreamSample LighthouseStream::sample(uint64_t index,
                                                        HeadFrameSource& source) const {
     TamberlaneRuntimeStreamSample out = {};
     out.sample_time_s =
-        origin_s_ + lead_s_ + static_cast<double>(index) / rate_hz_ + events_.shift_s(index);
-    rawImuSample(source.headFrameSample(index), out.gyro, out.accel);
+        origin_s_ + lead_s_ + static_cast<double>(index) / writer_.rate_hz + events_.shift_s(index);
+    rawImuSample(*writer_.imu, source.headFrameSample(index), out.gyro, out.accel);
     return out;
 }
 

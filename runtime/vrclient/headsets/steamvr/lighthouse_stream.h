@@ -22,14 +22,27 @@ protected:
     ~HeadFrameSource() = default;
 };
 
+// Who writes a stream: the serial's first ten characters (the last two
+// count the new serials), the IMU, its rate, and the first of the handles
+// its readers get.
+struct LighthouseWriter {
+    const char* serialStem;
+    const LighthouseImu* imu;
+    double rate_hz;
+    uint64_t firstHandle;
+};
+
 class LighthouseStream {
 public:
     // A session opens: no handle is open; sample `index` has the time
     // origin_s + lead_s + index / rate_hz, plus the jumps before it.
-    void start(const StreamEvents& events, double origin_s, double lead_s, double rate_hz);
+    void start(const LighthouseWriter& writer, const StreamEvents& events, double origin_s,
+               double lead_s);
 
     // `now` below is the index of the latest sample the IMU took.
     bool connected(uint64_t now) const { return events_.connected(now); }
+    const LighthouseImu& imu() const { return *writer_.imu; }
+    double rate_hz() const { return writer_.rate_hz; }
     NameAnswer serialNumber(uint64_t now);
 
     // False when `path` is not the stream's (another path's Open answers
@@ -55,10 +68,10 @@ private:
     TamberlaneRuntimeStreamSample sample(uint64_t index, HeadFrameSource& source) const;
 
     Reader readers_[kReaders] = {};
+    LighthouseWriter writer_ = {"LHR-7A3B0C", &kHeadsetImu, 1000.0, 0x5354};
     StreamEvents events_;
     double origin_s_ = 0.0;
     double lead_s_ = 0.0;
-    double rate_hz_ = 1000.0;
     char serial_[16] = {};
 };
 

@@ -69,7 +69,21 @@ bool away(StreamEventKind kind) {
 
 }  // namespace
 
-bool StreamEvents::parse(const std::string& text, double rate_hz, StreamEvents& events) {
+// Splits "DEVICE/EVENT" into its device ("hmd" without one) and event.
+bool deviceOf(const std::string& item, std::string& device, std::string& event) {
+    const std::size_t slash = item.find('/');
+    device = slash == std::string::npos ? "hmd" : item.substr(0, slash);
+    event = slash == std::string::npos ? item : item.substr(slash + 1);
+    for (const char* known : kStreamEventDevices) {
+        if (device == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StreamEvents::parse(const std::string& text, double rate_hz, const std::string& device,
+                         StreamEvents& events) {
     events = StreamEvents{};
     std::size_t from = 0;
     while (from < text.size()) {
@@ -77,11 +91,19 @@ bool StreamEvents::parse(const std::string& text, double rate_hz, StreamEvents& 
         if (comma == std::string::npos) {
             comma = text.size();
         }
-        if (events.count_ == kMostStreamEvents ||
-            !parseOne(text.substr(from, comma - from), rate_hz, events.events_[events.count_])) {
+        std::string named;
+        std::string item;
+        StreamEvent event = {};
+        if (!deviceOf(text.substr(from, comma - from), named, item) ||
+            !parseOne(item, rate_hz, event)) {
             return false;
         }
-        ++events.count_;
+        if (named == device) {
+            if (events.count_ == kMostStreamEvents) {
+                return false;
+            }
+            events.events_[events.count_++] = event;
+        }
         from = comma + 1;
     }
     return true;

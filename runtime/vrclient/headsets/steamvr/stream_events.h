@@ -21,12 +21,19 @@ struct StreamEvent {
 
 constexpr int kMostStreamEvents = 16;
 
+// The devices events may name, the headset first.
+constexpr const char* kStreamEventDevices[] = {"hmd", "left", "right", "tracker"};
+
 class StreamEvents {
 public:
-    // "KIND@START:SIZE,...": KIND stall, vanish, reconnect, new-serial (SIZE
-    // the seconds it lasts) or jump (SIZE the seconds the sample clock
-    // moves, signed); START in seconds of the headset's clock. "" is none.
-    static bool parse(const std::string& text, double rate_hz, StreamEvents& events);
+    // "[DEVICE/]KIND@START:SIZE,...": KIND stall, vanish, reconnect,
+    // new-serial (SIZE the seconds it lasts) or jump (SIZE the seconds the
+    // sample clock moves, signed); START in seconds of the session's clock;
+    // DEVICE hmd (the default), left, right or tracker. `events` gets those
+    // of `device` only, its indices at its `rate_hz`. "" is none; false for
+    // an event or a device it does not know.
+    static bool parse(const std::string& text, double rate_hz, const std::string& device,
+                      StreamEvents& events);
 
     // Whether the writer wrote sample `index`, and if not, the first index
     // after the stall it falls in.
