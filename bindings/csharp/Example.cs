@@ -2,9 +2,12 @@
 using System;
 using Tamberlane;
 
-public static class Example {
-    public static int Main() {
-        using (Headset headset = Headset.Open()) {
+public static class Example
+{
+    public static int Main()
+    {
+        using (Headset headset = Headset.Open())
+        {
             Console.WriteLine("Driver: " + headset.DriverName);
             Console.WriteLine("Tracking: " + headset.TrackingState);
             ImuSample s = headset.ReadSample();

@@ -131,6 +131,41 @@ namespace Tamberlane
             return GetIMUStreamTransformUnchecked(imuToHead);
         }
 
+        // Every device's stream: four exports newer than the stream's; a
+        // library built before them throws EntryPointNotFoundException.
+        // `devices` may be null to ask only how many.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern uint ListIMUDevices([Out] Device[] devices, uint capacity);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetDeviceIMUStreamSamples(uint deviceIndex,
+            [Out] StreamSample[] samples, uint capacity, out uint count);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl,
+                   EntryPoint = "GetDeviceIMUStreamCalibration")]
+        [return: MarshalAs(UnmanagedType.U1)]
+        private static extern bool GetDeviceIMUStreamCalibrationUnchecked(uint deviceIndex,
+            [Out] double[] gyroBias, [Out] double[] gyroScale, [Out] double[] accelBias,
+            [Out] double[] accelScale);
+
+        // Throws ArgumentException as GetIMUStreamCalibration does.
+        public static bool GetDeviceIMUStreamCalibration(uint deviceIndex, double[] gyroBias,
+            double[] gyroScale, double[] accelBias, double[] accelScale)
+        {
+            RequireThree(gyroBias, "gyroBias");
+            RequireThree(gyroScale, "gyroScale");
+            RequireThree(accelBias, "accelBias");
+            RequireThree(accelScale, "accelScale");
+            return GetDeviceIMUStreamCalibrationUnchecked(deviceIndex, gyroBias, gyroScale,
+                accelBias, accelScale);
+        }
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.U1)]
+        public static extern bool GetDeviceIMUStreamStatus(uint deviceIndex,
+            out StreamStatus status);
+
         // The tracking-system name as a managed string (UTF-8).
         public static string DriverName()
         {
@@ -222,6 +257,27 @@ namespace Tamberlane
         [FieldOffset(56)] public double ClockOffsetSeconds;
         [FieldOffset(64)] public StreamState State;
         [FieldOffset(68)] public uint Reserved;
+    }
+
+    // The values of Device.Class, as the library's header names them.
+    public enum DeviceClass
+    {
+        Other = 0,
+        Hmd = 1,
+        Controller = 2,
+        Tracker = 3
+    }
+
+    // A device with an IMU stream, as ListIMUDevices reports it: 80 bytes,
+    // as the library's TamberlaneIMUDevice. Role is the runtime's
+    // ETrackedControllerRole as it is (1 left hand, 2 right hand, 0 none).
+    [StructLayout(LayoutKind.Sequential, Size = 80, CharSet = CharSet.Ansi)]
+    public struct Device
+    {
+        public uint Index;
+        public DeviceClass Class;
+        public int Role;
+        [MarshalAs(UnmanagedType.ByValTStr, SizeConst = 68)] public string Serial;
     }
 
     // The factory calibration of the measured stream's IMU, as the runtime
@@ -327,6 +383,97 @@ namespace Tamberlane
             }
         }
 
+        // The connected headsets, controllers and trackers with an IMU
+        // stream, in index order.
+        public Device[] ListDevices()
+        {
+            try
+            {
+                lock (sessionLock)
+                {
+                    while (true)
+                    {
+                        uint count = TamberlaneNative.ListIMUDevices(null, 0);
+                        Device[] devices = new Device[count];
+                        // A device that came in between asks again, with room for it.
+                        if (TamberlaneNative.ListIMUDevices(devices, count) <= count)
+                        {
+                            return devices;
+                        }
+                    }
+                }
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
+        }
+
+        // As ReadStream, for the device at tracked-device index `deviceIndex`.
+        public int ReadStream(uint deviceIndex, StreamSample[] samples)
+        {
+            uint count;
+            try
+            {
+                lock (sessionLock)
+                {
+                    TamberlaneNative.GetDeviceIMUStreamSamples(deviceIndex, samples,
+                        (uint)samples.Length, out count);
+                }
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
+            return (int)count;
+        }
+
+        // As ReadStreamCalibration, for the device at `deviceIndex`.
+        public StreamCalibration ReadStreamCalibration(uint deviceIndex)
+        {
+            StreamCalibration calibration = new StreamCalibration();
+            try
+            {
+                lock (sessionLock)
+                {
+                    return TamberlaneNative.GetDeviceIMUStreamCalibration(deviceIndex,
+                               calibration.GyroBias, calibration.GyroScale,
+                               calibration.AccelBias, calibration.AccelScale)
+                               ? calibration
+                               : null;
+                }
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
+        }
+
+        // As ReadStreamStatus, for the device at `deviceIndex`; also throws
+        // for an index out of range (0 to 63).
+        public StreamStatus ReadStreamStatus(uint deviceIndex)
+        {
+            StreamStatus status;
+            bool usable;
+            try
+            {
+                lock (sessionLock)
+                {
+                    usable = TamberlaneNative.GetDeviceIMUStreamStatus(deviceIndex, out status);
+                }
+            }
+            catch (EntryPointNotFoundException e)
+            {
+                throw OlderLibrary(e);
+            }
+            if (!usable)
+            {
+                throw new InvalidOperationException("no stream status for device " + deviceIndex +
+                    " (the indices are 0 to 63), or no usable session");
+            }
+            return status;
+        }
+
         // Fills `samples` with the stream's samples not read before, oldest
         // first; returns how many (0 when nothing is new or there is none).
         public int ReadStream(StreamSample[] samples)
@@ -424,8 +571,8 @@ namespace Tamberlane
         static InvalidOperationException OlderLibrary(Exception e)
         {
             return new InvalidOperationException(
-                "this Tamberlane library is older than the measured IMU stream: it lacks the " +
-                "stream's exports; use a newer build", e);
+                "this Tamberlane library is older than this call (" + e.Message + "): it lacks " +
+                "the export; use a newer build", e);
         }
 
         public void Dispose()
