@@ -68,6 +68,29 @@ class Bindings(unittest.TestCase):
         with self.assertRaises(tamberlane.TamberlaneError):
             headset.read_stream()
 
+    def test_every_device_of_the_simulated_steamvr_session(self):
+        RUNTIME.TamberlaneRuntime_Simulate.restype = ctypes.c_bool
+        self.assertTrue(RUNTIME.TamberlaneRuntime_Simulate(b"steamvr"))
+        self.assertEqual(ctypes.sizeof(tamberlane.Device), 80)
+        with tamberlane.Headset(self.library) as headset:
+            devices = headset.list_devices()
+            self.assertEqual([(d.device_index, d.class_name, d.role) for d in devices],
+                             [(0, "hmd", 0), (2, "controller", 1), (3, "controller", 2),
+                              (4, "tracker", 0)])
+            self.assertTrue(all(d.serial.startswith("LHR-") for d in devices))
+            first = {d.device_index: len(headset.read_stream(device=d.device_index))
+                     for d in devices}
+            time.sleep(0.1)
+            left = headset.read_stream(device=2)
+            self.assertGreater(len(left), 20)
+            steps = {round(b.timestamp_s - a.timestamp_s, 6) for a, b in zip(left, left[1:])}
+            self.assertEqual(steps, {0.002})
+            self.assertIsNotNone(headset.stream_calibration(device=3))
+            self.assertEqual(headset.stream_status(device=2).delivered, first[2] + len(left))
+            with self.assertRaises(tamberlane.TamberlaneError):
+                headset.stream_status(device=64)
+            self.assertEqual(headset.read_stream(device=64), [])
+
     def test_threads_take_turns_in_the_library(self):
         """Four threads drain the stream while a fifth opens and closes sessions:
         within a session no sample comes twice, and nothing crashes."""

@@ -140,6 +140,43 @@ static class BindingTests
         Environment.SetEnvironmentVariable("VR_OVERRIDE", saved);
     }
 
+    // The steamvr session's devices: the list, and a controller's stream at
+    // its own rate.
+    static void EveryDevice()
+    {
+        Check(Marshal.SizeOf(typeof(Device)) == 80, "Device is 80 bytes");
+        Check(Runtime.TamberlaneRuntime_Simulate("steamvr"), "the steamvr variant");
+        using (Headset headset = Headset.Open())
+        {
+            Device[] devices = headset.ListDevices();
+            Check(devices.Length == 4 && devices[1].Index == 2 &&
+                      devices[1].Class == DeviceClass.Controller && devices[1].Role == 1 &&
+                      devices[3].Class == DeviceClass.Tracker &&
+                      devices[0].Serial.StartsWith("LHR-"),
+                  "the headset, two controllers and a tracker: " + devices.Length);
+            StreamSample[] samples = new StreamSample[1024];
+            headset.ReadStream(3, samples);
+            System.Threading.Thread.Sleep(100);
+            int count = headset.ReadStream(3, samples);
+            Check(count > 10, "the right controller's samples: " + count);
+            for (int i = 1; i < count; i++)
+            {
+                double step = samples[i].TimestampSeconds - samples[i - 1].TimestampSeconds;
+                Check(Math.Abs(step - 0.004) < 1e-9, "the right controller's step " + step);
+            }
+            Check(headset.ReadStreamCalibration(2) != null, "the left controller's calibration");
+            Check(headset.ReadStreamStatus(3).State == StreamState.Open, "its status");
+            try
+            {
+                headset.ReadStreamStatus(64);
+                Check(false, "index 64 is refused");
+            }
+            catch (InvalidOperationException)
+            {
+            }
+        }
+    }
+
     // The stream's structs are the library's 64 and 72 bytes, and the
     // simulated SteamVR headset's samples arrive 1 ms apart, raw in the
     // IMU's frame until calibrated and transformed.
@@ -224,6 +261,7 @@ static class BindingTests
         BeforeAnySession();
         TwoHeadsetsShareTheSession();
         TheMeasuredStream();
+        EveryDevice();
         WithTheRawInterface();
         WithoutAnySource();
         OpeningFails();
