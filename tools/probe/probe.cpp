@@ -20,6 +20,8 @@
 #include "runtime_messages/init_failure.h"
 #include "runtime_messages/openvr_api_hint.h"
 #include "runtime_messages/stderr_tap.h"
+#include "stream/device_list.h"
+#include "stream/device_stream.h"
 #include "stream/stream_calibration.h"
 #include "stream/stream_health.h"
 #include "stream/stream_rows.h"
@@ -79,27 +81,22 @@ bool waitUntil(Clock::time_point deadline, Stopped stopped, Meanwhile meanwhile)
     return !stopped();
 }
 
-Status readStatus(const tamberlane_host::PluginApi& api, const std::string& libraryPath,
-                  bool rawImuInterface, Source source, bool calibrate) {
+Status readStatus(const tamberlane_host::PluginApi& api, const DeviceStream& stream,
+                  const std::string& libraryPath, bool rawImuInterface, Source source,
+                  bool calibrate) {
     Status status = {};
     status.streamState = -1;
-    status.streamExports = api.IsIMUStreamAvailable != nullptr &&
-                           api.GetIMUStreamSamples != nullptr &&
-                           api.GetIMUStreamCalibration != nullptr;
+    status.streamExports = stream.exported();
     if (status.streamExports) {
-        status.stream = api.IsIMUStreamAvailable();
-        status.streamCalibration =
-            status.stream &&
-            api.GetIMUStreamCalibration(status.calibration[0], status.calibration[1],
-                                        status.calibration[2], status.calibration[3]);
+        status.stream = stream.available();
+        status.streamCalibration = status.stream && stream.calibration(status.calibration);
         double transform[3][4];
-        status.streamTransform = status.stream && api.GetIMUStreamTransform != nullptr &&
-                                 api.GetIMUStreamTransform(transform);
+        status.streamTransform = status.stream && stream.transform(transform);
         for (int i = 0; status.streamTransform && i < 12; ++i) {
             status.imuToHead[i] = transform[i / 4][i % 4];
         }
         TamberlaneIMUStreamStatus streamStatus;
-        if (api.GetIMUStreamStatus != nullptr && api.GetIMUStreamStatus(&streamStatus)) {
+        if (stream.status(streamStatus)) {
             status.streamState = streamStatus.state;
         }
     }
@@ -168,15 +165,50 @@ int runProbe(const Options& options, const std::string& libraryPath,
         return kInitializeFailed;
     }
 
+    if (options.listDevices) {
+        if (api.ListIMUDevices == nullptr) {
+            err << "tamberlane-probe: this library is older than every device's IMU: it lacks "
+                   "ListIMUDevices\n";
+            return kExportMissing;
+        }
+        writeDeviceList(listDevices(api), options.format, out);
+        out.flush();
+        return out || dataReaderWentAway() ? kSuccess : kOutputLost;
+    }
+    DeviceStream stream(api);
+    DeviceFollower follower(api, options.device, stream);
+    if (options.deviceGiven) {
+        if (api.ListIMUDevices == nullptr) {
+            err << "tamberlane-probe: --device needs a library that lists devices; this one is "
+                   "older than every device's IMU (it lacks ListIMUDevices)\n";
+            return kExportMissing;
+        }
+        const std::string none = follower.start();
+        if (!none.empty()) {
+            err << "tamberlane-probe: --device: " << none << "\n";
+            return kInitializeFailed;
+        }
+    }
+    const auto statusNow = [&] {
+        Status status = readStatus(api, stream, libraryPath, rawImuInterface, options.source,
+                                   options.calibrate);
+        status.device = options.deviceGiven ? follower.current() : "";
+        return status;
+    };
     const std::unique_ptr<SampleWriter> writer =
         options.live ? makeLiveView(out, dataDescriptor(),
-                                    [&api, &libraryPath, &options, rawImuInterface] {
-                                        return readStatus(api, libraryPath, rawImuInterface,
-                                                          options.source, options.calibrate);
+                                    [&] {
+                                        Status status = statusNow();
+                                        status.deviceLines = liveDeviceLines(api, stream.device());
+                                        return status;
                                     })
                      : makeWriter(options.format, out, err);
-    const Status status =
-        readStatus(api, libraryPath, rawImuInterface, options.source, options.calibrate);
+    const Status status = statusNow();
+    if (stream.device() != 0 && !status.stream) {
+        err << "tamberlane-probe: --device: " << follower.current()
+            << " publishes no measured IMU stream\n";
+        return kInitializeFailed;
+    }
     if (options.source == Source::Stream && !status.stream) {
         err << "tamberlane-probe: --source stream, but "
             << (status.streamExports
@@ -225,8 +257,8 @@ int runProbe(const Options& options, const std::string& libraryPath,
         }
     };
     auto elapsedNow = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    StreamRows stream(api);
-    StreamHealth health(api, status.rowsFromStream, 1.0 / options.rate_hz);
+    StreamRows streamRows(stream);
+    StreamHealth health(stream, status.rowsFromStream, 1.0 / options.rate_hz);
     std::vector<Sample> rows;
     long drains = 0;
     double quietSince_s = 0.0;
@@ -243,7 +275,10 @@ int runProbe(const Options& options, const std::string& libraryPath,
         if (!status.rowsFromStream) {
             rows.assign(1, readSample(api, lastElapsed));
         } else {
-            streamOpen = stream.drain(lastElapsed, count - summary.samples, rows);
+            if (follower.follow(lastElapsed, err)) {
+                health.restart();
+            }
+            streamOpen = streamRows.drain(lastElapsed, count - summary.samples, rows);
             ++drains;
             health.check(lastElapsed, options.live, err);
         }

@@ -162,6 +162,16 @@ bool setTimeOffset(const std::string& value, Options& options, std::string& erro
     return true;
 }
 
+bool setDevice(const std::string& value, Options& options, std::string& error) {
+    options.deviceGiven = true;
+    return parseDeviceChoice(value, options.device, error);
+}
+
+bool setListDevices(const std::string&, Options& options, std::string&) {
+    options.listDevices = true;
+    return true;
+}
+
 bool setCalibrate(const std::string&, Options& options, std::string&) {
     options.calibrate = true;
     return true;
@@ -209,6 +219,16 @@ const OptionEntry kOptions[] = {
      "(every sample of the stream, drained at each poll; --count\n"
      "counts them) or exports (the sample getters only)",
      setSource, true},
+    {"--device", nullptr, "DEVICE",
+     "whose measured stream: hmd (default), left or right (the\n"
+     "controller in that hand, followed when it changes hands),\n"
+     "tracker or tracker:N (the N-th in index order), an index\n"
+     "or a serial",
+     setDevice, true},
+    {"--list-devices", nullptr, nullptr,
+     "list the headsets, controllers and trackers with an IMU\n"
+     "stream (--format table or json) and end",
+     setListDevices, true},
     {"--calibrate", nullptr, nullptr,
      "the stream's values with the headset's factory calibration\n"
      "applied, (raw - bias) * scale, and turned into the head's\n"
@@ -308,9 +328,33 @@ bool checkExport(const Options& options, std::string& error) {
     return true;
 }
 
+// Another device than the headset has only its stream, and a list is all
+// a listing run does.
+bool checkDevices(const Options& options, std::string& error) {
+    if (options.deviceGiven && options.device.kind != DeviceChoice::Kind::Headset &&
+        options.source == Source::Exports) {
+        error = "--device asks for " + describeChoice(options.device) +
+                "'s measured stream; --source exports reads only the headset's sample getters";
+        return false;
+    }
+    if (options.listDevices && options.format == Format::Csv) {
+        error = "--list-devices writes a table or JSON; --format csv does not apply";
+        return false;
+    }
+    if (options.listDevices &&
+        (options.deviceGiven || options.live || !options.recordPath.empty() ||
+         !options.plotPath.empty() || options.countGiven)) {
+        error =
+            "--list-devices lists the devices and ends; it takes no --device, --live, "
+            "--record, --plot or --count";
+        return false;
+    }
+    return true;
+}
+
 // --analyze opens no session: what only a session takes is a mistake.
 bool checkAnalysis(const Options& options, std::string& error) {
-    if (!checkExport(options, error)) {
+    if (!checkExport(options, error) || !checkDevices(options, error)) {
         return false;
     }
     if (options.analyzePath.empty()) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "options/device_choice.h"
+
 namespace probe {
 
 enum class Format { Table, Csv, Json };
@@ -23,6 +25,10 @@ struct Options {
     bool countGiven = false;
     // The stream's values calibrated and turned into the head's frame.
     bool calibrate = false;
+    // Whose stream (--device), and whether it was given; --list-devices.
+    DeviceChoice device;
+    bool deviceGiven = false;
+    bool listDevices = false;
     bool live = false;
     bool help = false;
     bool version = false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace probe {
 
@@ -34,6 +35,10 @@ struct Status {
     bool calibrated;
     // Whether the rows are the stream's samples rather than the exports'.
     bool rowsFromStream;
+    // The device --device picked, in words ("" for the headset by
+    // default), and in the live view a line a device.
+    std::string device;
+    std::vector<std::string> deviceLines;
 };
 
 // The headset's connection and tracking state as read at `elapsed_s`.

@@ -49,7 +49,8 @@ std::string streamWords(const Status& s) {
     return std::string("published, ") +
            (s.streamCalibration ? "with its factory calibration"
                                 : "without a factory calibration") +
-           (s.rowsFromStream ? "" : "; not read (--source exports)");
+           (s.rowsFromStream ? "" : "; not read (--source exports)") +
+           (s.device.empty() ? "" : "; of " + printable(s.device));
 }
 
 std::string numbersText(const double* values, int count, const char* separator) {
@@ -141,7 +142,8 @@ const StatusField kFields[] = {
          return std::string("\"imu_stream\":") + jsonFlag(s.stream) +
                 ",\"imu_stream_calibration\":" + jsonFlag(s.streamCalibration) +
                 ",\"rows\":" + (s.rowsFromStream ? "\"imu_stream\"" : "\"sample_getters\"") +
-                ",\"values\":" + (s.calibrated ? "\"calibrated\"" : "\"raw\"");
+                ",\"values\":" + (s.calibrated ? "\"calibrated\"" : "\"raw\"") +
+                (s.device.empty() ? "" : ",\"imu_device\":" + jsonString(s.device));
      }},
     {"Calibration", "calibration", nullptr, calibrationWords, calibrationJson},
     {"IMU to head", "IMU to head", nullptr, transformWords,

@@ -10,14 +10,14 @@ constexpr double kDrainsKeepUp_s = 0.125;
 
 }  // namespace
 
-StreamHealth::StreamHealth(const tamberlane_host::PluginApi& api, bool watched,
-                           double drainPeriod_s)
-    : api_(api), drainPeriod_s_(drainPeriod_s) {
-    known_ = watched && api_.GetIMUStreamStatus != nullptr;
+StreamHealth::StreamHealth(const DeviceStream& stream, bool watched, double drainPeriod_s)
+    : stream_(stream), drainPeriod_s_(drainPeriod_s) {
+    TamberlaneIMUStreamStatus unused;
+    known_ = watched && stream_.status(unused);
 }
 
 void StreamHealth::check(double elapsed_s, bool quiet, std::ostream& err) {
-    if (!known_ || !api_.GetIMUStreamStatus(&status_)) {
+    if (!known_ || !stream_.status(status_)) {
         return;
     }
     const bool news = status_.lost != saidLost_ || status_.time_jumps != saidJumps_ ||

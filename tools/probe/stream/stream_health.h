@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-#include "host_library.h"
+#include "stream/device_stream.h"
 
 namespace probe {
 
@@ -16,17 +16,24 @@ class StreamHealth {
 public:
     // `drainPeriod_s`: how often the probe drains, which says whether a loss
     // is the probe's or the runtime's.
-    StreamHealth(const tamberlane_host::PluginApi& api, bool watched, double drainPeriod_s);
+    StreamHealth(const DeviceStream& stream, bool watched, double drainPeriod_s);
 
     // After a drain at `elapsed_s`: reads the library's status, and says on
     // `err` (unless `quiet`) what was lost or jumped since the last line.
     void check(double elapsed_s, bool quiet, std::ostream& err);
 
+    // The stream moved to another device: its counts start from its own.
+    void restart() {
+        saidLost_ = saidJumps_ = 0;
+        saidReopened_ = 0;
+        saidAt_s_ = -1.0;
+    }
+
     bool known() const { return known_; }
     const TamberlaneIMUStreamStatus& status() const { return status_; }
 
 private:
-    const tamberlane_host::PluginApi& api_;
+    const DeviceStream& stream_;
     double drainPeriod_s_;
     bool known_ = false;
     TamberlaneIMUStreamStatus status_ = {};

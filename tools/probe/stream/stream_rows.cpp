@@ -10,15 +10,14 @@ constexpr long kBufferSamples = 2048;
 
 }  // namespace
 
-StreamRows::StreamRows(const tamberlane_host::PluginApi& api)
-    : api_(api), buffer_(kBufferSamples) {}
+StreamRows::StreamRows(const DeviceStream& stream) : stream_(stream), buffer_(kBufferSamples) {}
 
 bool StreamRows::drain(double elapsed_s, long most, std::vector<Sample>& rows) {
     rows.clear();
     while (static_cast<long>(rows.size()) < most) {
         const long wanted = std::min(most - static_cast<long>(rows.size()), kBufferSamples);
         uint32_t count = 0;
-        if (!api_.GetIMUStreamSamples(buffer_.data(), static_cast<uint32_t>(wanted), &count)) {
+        if (!stream_.samples(buffer_.data(), static_cast<uint32_t>(wanted), count)) {
             return false;
         }
         for (uint32_t i = 0; i < count; ++i) {

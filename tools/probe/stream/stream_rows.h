@@ -7,14 +7,14 @@
 
 #include <vector>
 
-#include "host_library.h"
 #include "report/sample.h"
+#include "stream/device_stream.h"
 
 namespace probe {
 
 class StreamRows {
 public:
-    explicit StreamRows(const tamberlane_host::PluginApi& api);
+    explicit StreamRows(const DeviceStream& stream);
 
     // The samples not read before, at most `most`, as rows polled at
     // `elapsed_s`, into `rows` (emptied first); false when the stream is
@@ -22,7 +22,7 @@ public:
     bool drain(double elapsed_s, long most, std::vector<Sample>& rows);
 
 private:
-    const tamberlane_host::PluginApi& api_;
+    const DeviceStream& stream_;
     std::vector<TamberlaneIMUStreamSample> buffer_;
 };
 

@@ -141,6 +141,13 @@ private:
         line(fields);
         char text[256];
         line("");
+        // The devices with a stream, the one read marked.
+        for (const std::string& device : status_.deviceLines) {
+            line(device);
+        }
+        if (!status_.deviceLines.empty()) {
+            line("");
+        }
         for (int axis = 0; axis < 6; ++axis) {
             const double value =
                 axis < 3 ? last_.gyroscope_rad_s[axis] : last_.accelerometer_m_s2[axis - 3];
