@@ -66,9 +66,11 @@ uint32_t streamCount;
 vr::ImuSample_t runtimeSamples[kStreamSamples];
 TamberlaneIMUStreamStatus streamStatus;
 TamberlaneIMUStreamStatus statusSource;
+TamberlaneIMUDevice listed[4];
+TamberlaneIMUDevice listedSource[4];
 
 // The scenario each case runs in, named after the source that delivers.
-enum class Chain { RawImu, Pose, IoBuffers, ConnectedWithIoBuffers, Status, Stream, None };
+enum class Chain { RawImu, Pose, IoBuffers, ConnectedWithIoBuffers, Status, Stream, Devices, None };
 
 const char* chainName(Chain chain) {
     switch (chain) {
@@ -83,6 +85,8 @@ const char* chainName(Chain chain) {
             return "-";
         case Chain::Stream:
             return "measured stream, 10 samples";
+        case Chain::Devices:
+            return "four devices, between refreshes";
         case Chain::None:
             return "";
     }
@@ -119,7 +123,15 @@ void setUpScenario(Chain chain) {
         }
         runtime.PushImuStreamSamples(samples.data(), kStreamSamples);
     }
-    if (!plugin.InitializePlugin() || (chain == Chain::Stream && !plugin.IsIMUStreamAvailable())) {
+    if (chain == Chain::Devices) {
+        const char serial[] = "LHR-BENCH001";
+        runtime.SetSerialNumber(serial, sizeof serial, 0);
+        runtime.SetDevice(2, vr::TrackedDeviceClass_Controller, 1, true, "LHR-BENCH002");
+        runtime.SetDevice(3, vr::TrackedDeviceClass_Controller, 2, true, "LHR-BENCH003");
+        runtime.SetDevice(4, vr::TrackedDeviceClass_GenericTracker, 0, true, "LHR-BENCH004");
+    }
+    if (!plugin.InitializePlugin() || (chain == Chain::Stream && !plugin.IsIMUStreamAvailable()) ||
+        (chain == Chain::Devices && plugin.ListIMUDevices(listed, 4) != 4)) {
         std::fprintf(stderr, "InitializePlugin or the stream's opening failed\n");
         std::abort();
     }
@@ -240,6 +252,25 @@ std::vector<Case> cases() {
              std::memcpy(&streamStatus, &statusSource, sizeof streamStatus);
              benchmark::DoNotOptimize(streamStatus.delivered);
              benchmark::ClobberMemory();
+         }},
+        // Against the headset's own export: what the device index costs.
+        {"GetDeviceIMUStreamSamples(0) vs GetIMUStreamSamples", Chain::Stream,
+         [] {
+             plugin.GetDeviceIMUStreamSamples(0, streamSamples, kStreamSamples, &streamCount);
+             benchmark::DoNotOptimize(streamSamples[0].timestamp_s);
+         },
+         [] {
+             plugin.GetIMUStreamSamples(streamSamples, kStreamSamples, &streamCount);
+             benchmark::DoNotOptimize(streamSamples[0].timestamp_s);
+         }},
+        {"ListIMUDevices", Chain::Devices,
+         [] { benchmark::DoNotOptimize(plugin.ListIMUDevices(listed, 4)); },
+         [] {
+             // What the export must do at least: copy the four entries, and
+             // read the host's clock to know whether to read them again.
+             std::memcpy(listed, listedSource, sizeof listed);
+             benchmark::ClobberMemory();
+             readHostClock();
          }},
         {"GetDriverName",
          Chain::Status,
