@@ -78,11 +78,15 @@ protected:
 // Records `count` rows of what the runtime now offers into `path` with the
 // probe, from `source`.
 inline void record(const Plugin& plugin, const std::string& path, long count,
-                   probe::Source source = probe::Source::Auto, bool calibrate = false) {
+                   probe::Source source = probe::Source::Auto, bool calibrate = false,
+                   const std::string& device = "") {
     probe::Options options;
     options.format = probe::Format::Json;
     options.source = source;
     options.calibrate = calibrate;
+    std::string error;
+    options.deviceGiven = !device.empty();
+    ASSERT_TRUE(device.empty() || probe::parseDeviceChoice(device, options.device, error));
     options.count = count;
     options.rate_hz = 2000.0;
     options.recordPath = path;

@@ -55,11 +55,60 @@ TEST_F(StreamReplay, TheSimulatedSteamVrStreamComesBackBitForBitAt1000Hz) {
     ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));
     ASSERT_NO_FATAL_FAILURE(record(plugin, second, 1000, probe::Source::Stream));
     const std::vector<std::string> recorded = measured(first);
-    ASSERT_EQ(metadataLines(recorded), 6u) << "values, the four calibration vectors, transform";
-    ASSERT_EQ(recorded.size(), 1006u);
+    ASSERT_EQ(metadataLines(recorded), 10u)
+        << "values, the four calibration vectors, transform, the device's four keys";
+    ASSERT_EQ(recorded.size(), 1010u);
+    EXPECT_EQ(recorded[6], "# device_index: 0");
+    EXPECT_EQ(recorded[9], "# device_serial: LHR-7A3B0C1D") << "the replay keeps the serial";
     EXPECT_EQ(measured(second), recorded) << "with what the headset published of itself";
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+// A controller's recording names its device; replayed beside the
+// headset's, it is that device again, at its index, every sample as it was.
+TEST_F(StreamReplay, ADevicesRecordingReplaysAtItsIndexBesideTheHeadsets) {
+    const std::string headset = file("stream-headset.csv");
+    const std::string left = file("stream-left.csv");
+    const std::string again = file("stream-left-again.csv");
+    ASSERT_TRUE(rt().Simulate("steamvr"));
+    ASSERT_NO_FATAL_FAILURE(record(plugin, headset, 100, probe::Source::Stream));
+    ASSERT_NO_FATAL_FAILURE(record(plugin, left, 100, probe::Source::Stream, false, "left"));
+    const std::vector<std::string> recorded = measured(left);
+    EXPECT_EQ(recorded[5], "# device_index: 2");
+    EXPECT_EQ(recorded[6], "# device_class: controller");
+    EXPECT_EQ(recorded[7], "# device_role: 1");
+
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_DEVICE_1", left.c_str());
+    openReplay("replay-step:" + headset);
+    TamberlaneIMUDevice devices[4];
+    ASSERT_EQ(plugin.ListIMUDevices(devices, 4), 2u);
+    EXPECT_EQ(devices[0].device_index, 0u);
+    EXPECT_EQ(devices[1].device_index, 2u);
+    EXPECT_EQ(devices[1].role, 1);
+    EXPECT_STREQ(devices[1].serial, "LHR-3E9F411D");
+    plugin.ShutdownPlugin();
+    ASSERT_NO_FATAL_FAILURE(record(plugin, again, 100, probe::Source::Stream, false, "left"));
+    EXPECT_EQ(measured(again), recorded);
+
+    // A recording that names no device, or a second one of the same index,
+    // is refused with the reason.
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_DEVICE_2", left.c_str());
+    EXPECT_NE(refusal("replay-step:" + headset).find("are both of device 2"), std::string::npos);
+    tamberlane_host::unsetEnvironment("TAMBERLANE_REPLAY_DEVICE_2");
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_DEVICE_1", headset.c_str());
+    EXPECT_NE(refusal("replay-step:" + headset).find("are both of device 0"), std::string::npos);
+    const std::string unnamed = file("stream-unnamed.csv");
+    writeFile(unnamed,
+              std::string("# tamberlane IMU stream\n") + kColumns + "\n0.5,1,1,2,3,4,5,6,0\n");
+    tamberlane_host::setEnvironment("TAMBERLANE_REPLAY_DEVICE_1", unnamed.c_str());
+    EXPECT_NE(
+        refusal("replay-step:" + headset).find("is no stream recording that names its device"),
+        std::string::npos);
+    tamberlane_host::unsetEnvironment("TAMBERLANE_REPLAY_DEVICE_1");
+    for (const std::string& path : {headset, left, again, unnamed}) {
+        std::remove(path.c_str());
+    }
 }
 
 // A calibrated recording says so, and its replay publishes no calibration
@@ -100,10 +149,11 @@ TEST_F(StreamReplay, AwkwardNumbersNaNAndOffScaleBitsSurviveTheRoundTrip) {
     rt().PushImuStreamSamples(samples.data(), static_cast<uint32_t>(samples.size()));
     ASSERT_NO_FATAL_FAILURE(record(plugin, first, 3, probe::Source::Stream));
     const std::vector<std::string> recorded = measured(first);
-    ASSERT_EQ(recorded.size(), 4u);
-    EXPECT_EQ(recorded[0], "# values: raw") << "nothing else published";
+    ASSERT_EQ(recorded.size(), 8u);
+    EXPECT_EQ(recorded[0], "# values: raw") << "no calibration or transform published";
+    EXPECT_EQ(recorded[4], "# device_serial: LHR-AWKWARD1");
     // Gyroscope first, as the host sees them; the runtime holds accel first.
-    EXPECT_EQ(recorded[1], "1700000000.1,nan,-0,0.3333333333333333,0.1,-1e-300,5e-324,63");
+    EXPECT_EQ(recorded[5], "1700000000.1,nan,-0,0.3333333333333333,0.1,-1e-300,5e-324,63");
 
     runtime().Reset();
     ASSERT_TRUE(rt().Simulate(("replay-step:" + first).c_str()));

@@ -193,6 +193,12 @@ int runProbe(const Options& options, const std::string& libraryPath,
         Status status = readStatus(api, stream, libraryPath, rawImuInterface, options.source,
                                    options.calibrate);
         status.device = options.deviceGiven ? follower.current() : "";
+        for (const TamberlaneIMUDevice& listed : listDevices(api)) {
+            if (listed.device_index == stream.device()) {
+                status.deviceListed = true;
+                status.deviceEntry = listed;
+            }
+        }
         return status;
     };
     const std::unique_ptr<SampleWriter> writer =

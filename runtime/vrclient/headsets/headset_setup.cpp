@@ -29,6 +29,34 @@ bool readReplaySettings(AxisMapping& mapping, bool& loop, std::string& refusal) 
     return true;
 }
 
+// The stream recordings of the devices replayed beside a stream replay's,
+// each of which must name its device.
+bool readReplayedDevices(const AxisMapping& mapping, std::vector<ReplayedStream>& streams,
+                         std::string& refusal) {
+    for (Setting setting : kReplayDevices) {
+        if (!settingGiven(setting)) {
+            continue;
+        }
+        const std::string path = settingValue(setting);
+        const std::string name = settingEntry(setting).name;
+        Recording recording;
+        std::string error;
+        if (!readRecording(path, mapping, recording, error)) {
+            refusal = "cannot replay " + name + "=" + quotedPath(path) + ": " + error;
+            return false;
+        }
+        if (recording.stream.empty() || !recording.streamMetadata.haveDevice) {
+            refusal = name + "=" + quotedPath(path) +
+                      " is no stream recording that names its device (device_index, "
+                      "device_class, device_role, device_serial in its header), which a device "
+                      "beside the replay's needs";
+            return false;
+        }
+        streams.push_back({std::move(recording.stream), recording.streamMetadata, path});
+    }
+    return true;
+}
+
 // A replay's setting with no replay to act on would be silently ignored.
 void warnOfReplaySettings() {
     for (const SettingEntry* entry = settingsBegin(); entry != settingsEnd(); ++entry) {
@@ -109,9 +137,22 @@ int32_t createChosenHeadset(const VariantChoice& choice, std::unique_ptr<Headset
                                " is a stream recording, which plays once: " +
                                settingEntry(Setting::kReplayLoop).name + " has no effect");
         }
-        headset = createStreamReplay(std::move(recording.stream), recording.streamMetadata,
-                                     choice.stepwise, choice.path);
+        std::vector<ReplayedStream> streams;
+        streams.push_back({std::move(recording.stream), recording.streamMetadata, choice.path});
+        if (!readReplayedDevices(mapping, streams, refusal) ||
+            !createStreamReplay(std::move(streams), choice.stepwise, headset, refusal)) {
+            return refuseSession(refusal);
+        }
         return kInitNone;
+    }
+    for (Setting setting : kReplayDevices) {
+        if (settingGiven(setting)) {
+            sayOnStandardError(std::string("Warning: tamberlane runtime: ") +
+                               settingEntry(setting).name + " is set, but " +
+                               quotedPath(choice.path) +
+                               " is no stream recording, beside which devices replay; it has no "
+                               "effect");
+        }
     }
     Sources sources = *choice.sources;
     if (!recording.measured) {

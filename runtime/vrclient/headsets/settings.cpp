@@ -126,6 +126,16 @@ const SettingEntry kSettings[] = {
      "that device (tracker/reconnect@0:3: a tracker that comes 3 s into the session); handles "
      "open before a vanish or reconnect read nothing after it",
      false},
+    {Setting::kReplayDevice1, "TAMBERLANE_REPLAY_DEVICE_1", "", nullptr, nullptr,
+     "a stream recording of another device, replayed beside TAMBERLANE_SIMULATED_HEADSET's stream "
+     "replay at the index its header names (device_index)",
+     true},
+    {Setting::kReplayDevice2, "TAMBERLANE_REPLAY_DEVICE_2", "", nullptr, nullptr,
+     "as TAMBERLANE_REPLAY_DEVICE_1, a further device", true},
+    {Setting::kReplayDevice3, "TAMBERLANE_REPLAY_DEVICE_3", "", nullptr, nullptr,
+     "as TAMBERLANE_REPLAY_DEVICE_1, a further device", true},
+    {Setting::kReplayDevice4, "TAMBERLANE_REPLAY_DEVICE_4", "", nullptr, nullptr,
+     "as TAMBERLANE_REPLAY_DEVICE_1, a further device", true},
 };
 
 }  // namespace

@@ -26,7 +26,15 @@ enum class Setting {
     kRateRamp,
     kStreamLead,
     kStreamEvents,
+    kReplayDevice1,
+    kReplayDevice2,
+    kReplayDevice3,
+    kReplayDevice4,
 };
+
+// The settings of the recordings replayed beside a stream replay's.
+constexpr Setting kReplayDevices[] = {Setting::kReplayDevice1, Setting::kReplayDevice2,
+                                      Setting::kReplayDevice3, Setting::kReplayDevice4};
 
 struct SettingEntry {
     Setting setting;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -90,10 +91,54 @@ bool numbers(std::string_view text, double* out, std::size_t count) {
     return true;
 }
 
+const char* const kDeviceClasses[] = {"other", "hmd", "controller", "tracker"};
+
+// The device keys: false for a value the key does not take.
+bool deviceKey(std::string_view key, std::string_view text, StreamMetadata& metadata,
+               bool deviceSeen[4], const char*& takes, bool& good) {
+    long long number = 0;
+    const bool digits = !text.empty() && text.size() <= 10 &&
+                        text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (digits) {
+        for (char c : text) {
+            number = number * 10 + (c - '0');
+        }
+    }
+    if (key == "device_index") {
+        takes = "a tracked-device index from 0 to 63";
+        good = deviceSeen[0] = digits && number < 64;
+        metadata.deviceIndex = static_cast<uint32_t>(number);
+    } else if (key == "device_class") {
+        takes = "hmd, controller, tracker or other";
+        good = false;
+        for (int32_t i = 0; i < 4; ++i) {
+            if (text == kDeviceClasses[i]) {
+                metadata.deviceClass = i;
+                good = true;
+            }
+        }
+        deviceSeen[1] = good;
+    } else if (key == "device_role") {
+        takes = "the runtime's role, a whole number";
+        good = deviceSeen[2] = digits && number <= INT32_MAX;
+        metadata.deviceRole = static_cast<int32_t>(number);
+    } else if (key == "device_serial") {
+        takes = "a serial of 1 to 64 characters";
+        good = deviceSeen[3] = !text.empty() && text.size() < kDeviceSerialCapacity;
+        if (good) {
+            std::memcpy(metadata.deviceSerial, text.data(), text.size());
+            metadata.deviceSerial[text.size()] = '\0';
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // One "# key: value" line; false with `error` for a known key whose value
 // is not what it takes.
 bool metadataLine(std::string_view line, long row, StreamMetadata& metadata, bool seen[4],
-                  std::string& error) {
+                  bool deviceSeen[4], std::string& error) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
         return true;
@@ -109,10 +154,11 @@ bool metadataLine(std::string_view line, long row, StreamMetadata& metadata, boo
             takes = "three numbers";
         }
     }
-    if (key == "imu_to_head") {
+    const bool deviceLine = deviceKey(key, text, metadata, deviceSeen, takes, good);
+    if (!deviceLine && key == "imu_to_head") {
         good = metadata.haveTransform = numbers(text, metadata.imuToHead, 12);
         takes = "twelve numbers, row by row";
-    } else if (key == "values") {
+    } else if (!deviceLine && key == "values") {
         good = text == "raw" || text == "calibrated";
         metadata.calibrated = text == "calibrated";
         takes = "raw or calibrated";
@@ -125,6 +171,10 @@ bool metadataLine(std::string_view line, long row, StreamMetadata& metadata, boo
 
 }  // namespace
 
+const char* deviceClassName(int32_t deviceClass) {
+    return deviceClass >= 0 && deviceClass < 4 ? kDeviceClasses[deviceClass] : "other";
+}
+
 bool isStreamRecordingMark(std::string_view firstLine) {
     return firstLine.substr(0, kStreamRecordingMark.size()) == kStreamRecordingMark;
 }
@@ -135,6 +185,7 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, StreamMeta
     std::vector<std::string_view> fields;
     metadata = StreamMetadata{};
     bool seen[4] = {};
+    bool deviceSeen[4] = {};
     long headerRow = 2;
     for (;; ++headerRow) {
         if (lines.next(line) != LineReader::kLine) {
@@ -144,11 +195,12 @@ bool parseStreamRows(LineReader& lines, std::vector<StreamRow>& rows, StreamMeta
         if (line.empty() || line[0] != '#') {
             break;
         }
-        if (!metadataLine(line, headerRow, metadata, seen, error)) {
+        if (!metadataLine(line, headerRow, metadata, seen, deviceSeen, error)) {
             return false;
         }
     }
     metadata.haveCalibration = seen[0] && seen[1] && seen[2] && seen[3];
+    metadata.haveDevice = deviceSeen[0] && deviceSeen[1] && deviceSeen[2] && deviceSeen[3];
     splitFields(line, fields);
     bool columnsMatch = fields.size() == kColumnCount;
     for (std::size_t i = 0; columnsMatch && i < kColumnCount; ++i) {

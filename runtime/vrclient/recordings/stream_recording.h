@@ -6,6 +6,7 @@
 #ifndef TAMBERLANE_RUNTIME_RECORDINGS_STREAM_RECORDING_H
 #define TAMBERLANE_RUNTIME_RECORDINGS_STREAM_RECORDING_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,13 +36,27 @@ struct StreamRow {
 constexpr const char* kStreamCalibrationKeys[4] = {"gyro_bias", "gyro_scale", "accel_bias",
                                                    "accel_scale"};
 
+// The device a recording was made of: `device_index`, `device_class`
+// (hmd, controller, tracker or other), `device_role` (the runtime's role,
+// a number) and `device_serial`; a recording without them is of the
+// headset.
+constexpr std::size_t kDeviceSerialCapacity = 65;
+
 struct StreamMetadata {
     bool calibrated;       // the values are calibrated, in the head's frame
     bool haveCalibration;  // all four vectors
     double calibration[4][3];
     bool haveTransform;
     double imuToHead[12];
+    bool haveDevice;  // all four device keys
+    uint32_t deviceIndex;
+    int32_t deviceClass;  // OpenVR's: 1 headset, 2 controller, 3 tracker, 0 other
+    int32_t deviceRole;
+    char deviceSerial[kDeviceSerialCapacity];
 };
+
+// "hmd", "controller", "tracker" or "other" for a device class.
+const char* deviceClassName(int32_t deviceClass);
 
 bool isStreamRecordingMark(std::string_view firstLine);
 

@@ -39,6 +39,10 @@ struct Status {
     // default), and in the live view a line a device.
     std::string device;
     std::vector<std::string> deviceLines;
+    // The stream's device as the library lists it, where it does: a
+    // recording keeps it in its header.
+    bool deviceListed;
+    TamberlaneIMUDevice deviceEntry;
 };
 
 // The headset's connection and tracking state as read at `elapsed_s`.

@@ -36,6 +36,13 @@ std::string streamMetadataLines(const Status& s) {
     if (s.streamTransform) {
         lines += "# imu_to_head: " + exactNumbers(s.imuToHead, 12) + "\n";
     }
+    if (s.deviceListed) {
+        const TamberlaneIMUDevice& d = s.deviceEntry;
+        lines += "# device_index: " + std::to_string(d.device_index) +
+                 "\n# device_class: " + runtime::deviceClassName(d.device_class) +
+                 "\n# device_role: " + std::to_string(d.role) +
+                 "\n# device_serial: " + printable(d.serial) + "\n";
+    }
     return lines;
 }
 
