@@ -33,6 +33,14 @@ namespace UnityEngine
         }
     }
 
+    public static class Time
+    {
+        public static float unscaledTime
+        {
+            get { return 0.0f; }
+        }
+    }
+
     public static class GUI
     {
         public static void Label(Rect position, string text)

@@ -1,6 +1,7 @@
 // Shows the headset's status and one IMU sample each frame, and on SteamVR
 // how many measured samples of the headset's IMU stream arrived since the
-// last frame, with the newest. The session
+// last frame, with the newest, and the controllers and trackers with a
+// stream, how many of theirs arrived and how many were lost. The session
 // belongs to the process, not to Play mode: the Editor keeps the plug-in
 // loaded and a session open until someone closes it, so this closes it
 // when disabled (leaving Play mode included) and when the application
@@ -14,6 +15,11 @@ public class TamberlaneHeadsetStatus : MonoBehaviour
     string status = "";
     // A frame at 30 Hz gathers some 33 of the stream's 1000 a second.
     readonly StreamSample[] stream = new StreamSample[1024];
+    // The devices, listed again once a second (the plug-in itself asks the
+    // runtime at most every 250 ms).
+    Device[] devices = new Device[0];
+    float listedAt = float.NegativeInfinity;
+    string devicesNote = "";
 
     void OnEnable()
     {
@@ -69,11 +75,46 @@ public class TamberlaneHeadsetStatus : MonoBehaviour
         StreamStatus health = headset.ReadStreamStatus();
         status += string.Format("\nStream: {0}, {1} delivered, {2} lost, {3} clock jumps",
                                 health.State, health.Delivered, health.Lost, health.TimeJumps);
+        ShowDevices();
+    }
+
+    // One line a device beside the headset: its class, serial, role, the
+    // samples of its stream this frame and how many its sample times say
+    // were lost.
+    void ShowDevices()
+    {
+        if (Time.unscaledTime - listedAt >= 1.0f)
+        {
+            listedAt = Time.unscaledTime;
+            try
+            {
+                devices = headset.ListDevices();
+            }
+            catch (System.InvalidOperationException e)
+            {
+                // An older plug-in lists no devices; the headset still works.
+                devicesNote = "\nDevices: " + e.Message;
+            }
+        }
+        status += devicesNote;
+        foreach (Device device in devices)
+        {
+            if (device.Index == 0)
+            {
+                continue;
+            }
+            int count = headset.ReadStream(device.Index, stream);
+            StreamStatus its = headset.ReadStreamStatus(device.Index);
+            status += string.Format("\n{0} {1} (device {2}, role {3}): {4} samples this frame, " +
+                                        "{5} lost",
+                                    device.Class, device.Serial, device.Index, device.Role, count,
+                                    its.Lost);
+        }
     }
 
     void OnGUI()
     {
-        GUI.Label(new Rect(10, 10, 640, 200), status);
+        GUI.Label(new Rect(10, 10, 640, 320), status);
     }
 
     void Close()
