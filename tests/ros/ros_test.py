@@ -6,7 +6,8 @@ values bit for bit, covariances from a noise file), `rosbag info` naming
 the topic and the type; a refusal passed on; the words without ROS; and
 the live node on a roscore of its own on loopback: `rostopic hz` within 2%
 of 1000 Hz over 10 s, `rosbag record` of the same span holding every
-sample, and the getters' fallback with the pose's nominal gravity marked
+sample, a controller's stream by its role, a device that is not there
+refused, and the getters' fallback with the pose's nominal gravity marked
 absent. Prints the node's CPU per 1000 samples a second.
 
     ros_test.py TOOL PROBE WORK   (the environment names the simulated runtime)
@@ -203,6 +204,22 @@ def live_stream(ros):
           "rosbag record and rostopic hz subscribed")
 
 
+def live_device(ros):
+    node, first = ros.node("steamvr", "--device", "right")
+    said = stop(node)
+    if "publishing device 3's (right) measured IMU stream" not in said or \
+            "linear_acceleration" not in first:
+        fail(f"the right controller's node:\n{first}\n{said}")
+    node = ros.start(ros.suite.tool, "node", "--device", "tracker:2",
+                     TAMBERLANE_SIMULATED_HEADSET="steamvr")
+    try:
+        said = node.communicate(timeout=30)[0]
+    except subprocess.TimeoutExpired:
+        said = stop(node)
+    if node.returncode != 2 or "no connected device is tracker:2" not in said:
+        fail(f"a device that is not there ({node.returncode}):\n{said}")
+
+
 def live_getters(ros):
     node, first = ros.node("full", "--rate", "200")
     said = stop(node)
@@ -230,6 +247,7 @@ def main():
     ros = Ros(suite)
     try:
         live_stream(ros)
+        live_device(ros)
         live_getters(ros)
     finally:
         ros.close()

@@ -77,14 +77,35 @@ class Parameters:
         self.rate_hz = float(rospy.get_param("~rate_hz", arguments.rate))
 
 
-def publish_stream(rospy, headset, publisher, messages, drain_period_s):
+def pick_device(headset, tamberlane, choice):
+    """The tracked-device index `choice` names (hmd, left, right, tracker,
+    tracker:N, an index or a serial), or None with no such device now."""
+    if choice in ("hmd", "0"):
+        return 0
+    try:
+        devices = headset.list_devices()
+    except tamberlane.TamberlaneError:
+        return None
+    trackers = [d for d in devices if d.class_name == "tracker"]
+    if choice in ("left", "right"):
+        role = 1 if choice == "left" else 2
+        return next((d.device_index for d in devices if d.role == role), None)
+    if choice == "tracker" or choice.startswith("tracker:"):
+        place = int(choice[8:]) if choice[8:].isdigit() else 1
+        return trackers[place - 1].device_index if 0 < place <= len(trackers) else None
+    if choice.isdigit():
+        return int(choice) if any(d.device_index == int(choice) for d in devices) else None
+    return next((d.device_index for d in devices if d.serial == choice), None)
+
+
+def publish_stream(rospy, headset, publisher, messages, drain_period_s, device):
     clock = WallClock()
     steady = SteadyOffset()
     sleep = rospy.Rate(1.0 / drain_period_s)
     while not rospy.is_shutdown():
-        samples = headset.read_stream(1024)
+        samples = headset.read_stream(1024, device=device)
         if samples:
-            status = headset.stream_status()
+            status = headset.stream_status(device=device)
             if status.nominal_period_s > 0 and messages.rate_hz == 0:
                 messages.set_rate(1.0 / status.nominal_period_s)
             now = time.monotonic()
@@ -124,28 +145,38 @@ def publish_getters(rospy, headset, publisher, messages, rate_hz):
 def run_node(arguments, rospy, sensor_msgs, tamberlane, library):
     rospy.init_node("tamberlane_imu", argv=arguments.ros_arguments, disable_signals=False)
     p = Parameters(rospy, arguments)
-    if p.device not in ("hmd", "0"):
-        rospy.logfatal(f"device {p.device}: this library reads the headset's IMU only (hmd)")
-        return 2
     if not p.drain_period_s > 0 or not p.rate_hz > 0:
         rospy.logfatal("drain_period_s and rate_hz must be above 0")
         return 2
     noise = imu_messages.read_noise(arguments.noise) if arguments.noise else None
     with tamberlane.Headset(tamberlane.load_library(library)) as headset:
+        device = pick_device(headset, tamberlane, p.device)
+        if device is None:
+            rospy.logfatal(f"no connected device is {p.device} (tamberlane-probe --list-devices "
+                           "lists them; a library older than the list has the headset, hmd, "
+                           "alone)")
+            return 2
         try:
-            stream = headset.stream_available
+            # A read of nothing opens a device's stream, taking no sample.
+            stream = (headset.stream_available if device == 0 else
+                      headset.read_stream(0, device=device) == [] and
+                      headset.stream_status(device=device).open == 1)
         except tamberlane.TamberlaneError as error:
             rospy.logwarn(str(error))
             stream = False
+        if device != 0 and not stream:
+            rospy.logfatal(f"device {device} ({p.device}) publishes no measured IMU stream")
+            return 2
         # The stream's rate is known once the library has measured its period.
         messages = imu_messages.ImuMessages(sensor_msgs, rospy, p.frame_id, noise,
                                             0.0 if stream else p.rate_hz)
         publisher = rospy.Publisher(p.topic, sensor_msgs.Imu, queue_size=4096)
         if stream:
-            rospy.loginfo(f"publishing the headset's measured IMU stream on {p.topic} (frame "
+            whose = "the headset's" if device == 0 else f"device {device}'s ({p.device})"
+            rospy.loginfo(f"publishing {whose} measured IMU stream on {p.topic} (frame "
                           f"{p.frame_id}), drained every {p.drain_period_s * 1000:g} ms, stamped "
                           "on the host's clock through the library's clock estimate")
-            publish_stream(rospy, headset, publisher, messages, p.drain_period_s)
+            publish_stream(rospy, headset, publisher, messages, p.drain_period_s, device)
         else:
             rospy.loginfo(f"no measured IMU stream: publishing the library's sample getters on "
                           f"{p.topic} (frame {p.frame_id}) at {p.rate_hz:g} Hz, stamped when "

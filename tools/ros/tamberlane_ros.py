@@ -34,7 +34,8 @@ def parser():
     node = commands.add_parser("node", help="publish the headset's IMU live")
     node.add_argument("--library", help="the Tamberlane library (default: the archive's, else "
                       "TAMBERLANE_LIBRARY, else the binding's search)")
-    node.add_argument("--device", default="hmd", help="whose IMU: hmd (the headset)")
+    node.add_argument("--device", default="hmd", help="whose IMU stream: hmd (default), left, "
+                      "right, tracker, tracker:N, a tracked-device index or a serial")
     node.add_argument("--drain-period", type=float, default=0.005, metavar="S",
                       help="seconds between drains of the stream (default: 0.005)")
     node.add_argument("--rate", type=float, default=100.0, metavar="HZ",
