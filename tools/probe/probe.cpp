@@ -22,7 +22,7 @@
 #include "runtime_messages/stderr_tap.h"
 #include "stream/device_list.h"
 #include "stream/device_stream.h"
-#include "stream/stream_calibration.h"
+#include "report/stream_calibration.h"
 #include "stream/stream_health.h"
 #include "stream/stream_rows.h"
 #include "terminal/live_view.h"

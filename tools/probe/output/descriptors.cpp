@@ -48,4 +48,18 @@ int Redirection::release() {
     return saved;
 }
 
+namespace {
+
+int realError = kStderr;
+
+}  // namespace
+
+int realStandardError() {
+    return realError;
+}
+
+void setRealStandardError(int descriptor) {
+    realError = descriptor;
+}
+
 }  // namespace probe

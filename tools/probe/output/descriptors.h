@@ -45,6 +45,12 @@ std::FILE* anonymousTemporaryFile();
 // (POSIX; on Windows the C runtime keeps them apart already).
 void openClosedStandardDescriptors();
 
+// The standard error the rules about the probe's outputs look at: the
+// user's own, which a session's child process is handed (see
+// process/session_parent.h); standard error's own elsewhere.
+int realStandardError();
+void setRealStandardError(int descriptor);
+
 // Writes all `size` bytes; false when the descriptor refuses some.
 bool writeAll(int descriptor, const char* data, std::size_t size);
 

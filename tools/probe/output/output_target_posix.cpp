@@ -16,7 +16,6 @@
 #include "output/descriptors.h"
 #include "output/output_target.h"
 #include "output/program_file.h"
-#include "process/session_parent.h"
 #include "text/shown_text.h"
 
 namespace probe {

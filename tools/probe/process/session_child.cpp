@@ -16,11 +16,6 @@
 #endif
 
 namespace probe {
-namespace {
-
-int realError = kStderr;
-
-}  // namespace
 
 #if defined(_WIN32)
 void becomeSessionChild(const char* value) {
@@ -29,12 +24,12 @@ void becomeSessionChild(const char* value) {
     const int descriptor =
         _open_osfhandle(static_cast<intptr_t>(std::strtoll(value, nullptr, 10)), _O_BINARY);
     if (descriptor >= 0) {
-        realError = descriptor;
+        setRealStandardError(descriptor);
     }
 }
 #else
 void becomeSessionChild(const char* value) {
-    realError = kRealErrorInChild;
+    setRealStandardError(kRealErrorInChild);
     fcntl(kRealErrorInChild, F_SETFD, FD_CLOEXEC);
 #if defined(__linux__)
     // A parent killed outright takes the run with it, as the one process
@@ -48,9 +43,5 @@ void becomeSessionChild(const char* value) {
 #endif
 }
 #endif
-
-int realStandardError() {
-    return realError;
-}
 
 }  // namespace probe

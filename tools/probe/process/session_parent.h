@@ -26,11 +26,10 @@ int runSessionParent(int argc, char** argv);
 constexpr int kRealErrorInChild = 3;
 
 // In the child, from the marker's value: takes the parent's real standard
-// error, which the rules about the probe's standard error look at, and
-// ends with the parent if the parent is killed.
+// error, which the rules about the probe's standard error look at (see
+// realStandardError in output/descriptors.h), and ends with the parent if
+// the parent is killed.
 void becomeSessionChild(const char* value);
-// That descriptor, or standard error's own outside a child.
-int realStandardError();
 
 }  // namespace probe
 

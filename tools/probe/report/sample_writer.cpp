@@ -7,7 +7,7 @@
 #include "recordings/stream_recording.h"
 #include "report/quality.h"
 #include "report/status_fields.h"
-#include "stream/stream_calibration.h"
+#include "report/stream_calibration.h"
 #include "text/number_text.h"
 
 namespace probe {

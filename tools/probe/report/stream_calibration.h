@@ -2,8 +2,8 @@
 // reads them: the factory calibration applied as OpenVR documents it,
 // (raw - bias) * scale, then turned into the head's frame by the published
 // IMU-to-head transform. Only its rotation: a vector has no position.
-#ifndef TAMBERLANE_PROBE_STREAM_STREAM_CALIBRATION_H
-#define TAMBERLANE_PROBE_STREAM_STREAM_CALIBRATION_H
+#ifndef TAMBERLANE_PROBE_REPORT_STREAM_CALIBRATION_H
+#define TAMBERLANE_PROBE_REPORT_STREAM_CALIBRATION_H
 
 #include <string>
 

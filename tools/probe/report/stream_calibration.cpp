@@ -1,4 +1,4 @@
-#include "stream/stream_calibration.h"
+#include "report/stream_calibration.h"
 
 namespace probe {
 namespace {
