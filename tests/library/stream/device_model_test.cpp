@@ -95,9 +95,8 @@ TEST_F(DeviceModel, EachDevicesCalibrationBringsItsRestToG) {
         const std::vector<TamberlaneIMUStreamSample> got = drain(device.index);
         ASSERT_FALSE(got.empty()) << device.index;
         double calibration[4][3];
-        ASSERT_TRUE(plugin.GetDeviceIMUStreamCalibration(device.index, calibration[0],
-                                                         calibration[1], calibration[2],
-                                                         calibration[3]));
+        ASSERT_TRUE(plugin.GetDeviceIMUStreamCalibration(
+            device.index, calibration[0], calibration[1], calibration[2], calibration[3]));
         // Raw, each IMU's own biases and scales: calibrated, g at rest.
         const double* raw = got.back().accelerometer;
         double magnitude = 0.0;
