@@ -16,7 +16,11 @@ def euroc_rows(probe, recording, folder, time_offset):
     command = [probe, "--export-euroc", folder, "--from", recording]
     if time_offset:
         command += ["--time-offset", str(time_offset)]
-    done = subprocess.run(command, capture_output=True, text=True, check=False)
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, check=False)
+    except OSError as error:
+        raise SetupError(f"cannot run the probe {probe}: {error.strerror}; give --probe PATH "
+                         "to a tamberlane-probe") from error
     sys.stderr.write(done.stderr)
     if done.returncode != 0:
         raise SystemExit(done.returncode)
@@ -61,7 +65,12 @@ def write_bag(arguments, rosbag, rospy, sensor_msgs):
                                             rate_of(sensor_yaml))
         # Written beside the target and moved into place whole: a failed
         # run leaves the target as it was.
-        handle, temporary = tempfile.mkstemp(prefix=".tamberlane-", suffix=".bag", dir=folder)
+        try:
+            handle, temporary = tempfile.mkstemp(prefix=".tamberlane-", suffix=".bag",
+                                                 dir=folder)
+        except OSError as error:
+            raise SetupError(f"cannot write {arguments.out}: {error.strerror} (in {folder})") \
+                from error
         os.close(handle)
         try:
             with rosbag.Bag(temporary, "w") as bag:
