@@ -95,12 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                               runtime::variantsBegin()[(size / 4) % variants], ""};
     const std::size_t rows = samples.size();
     const double playing_s = runtime::playingTime_s(samples);
-    const std::unique_ptr<runtime::Headset> replayed =
-        recording.stream.empty()
-            ? runtime::createReplayedHeadset(std::move(samples), std::move(recording.recordedTimes),
-                                             settings)
-            : runtime::createStreamReplay(std::move(recording.stream), recording.streamMetadata,
-                                          settings.stepwise, "");
+    std::unique_ptr<runtime::Headset> replayed;
+    if (recording.stream.empty()) {
+        replayed = runtime::createReplayedHeadset(std::move(samples),
+                                                  std::move(recording.recordedTimes), settings);
+    } else {
+        std::vector<runtime::ReplayedStream> streams;
+        streams.push_back({std::move(recording.stream), recording.streamMetadata, ""});
+        std::string refusal;
+        runtime::createStreamReplay(std::move(streams), settings.stepwise, replayed, refusal);
+    }
     runtime::Headset& headset = *replayed;
     runtime::setManualClock(true, 0.0);
     headset.open();
