@@ -26,8 +26,12 @@ LogRange decadesAround(double low, double high) {
     if (!(low > 0.0) || !(high >= low)) {
         return {-3.0, 0.0};
     }
-    const double from = std::floor(std::log10(low));
-    const double to = std::ceil(std::log10(high));
+    // A value a rounding away from a power of ten is on it: the median step
+    // of sample times near 2^15 s reads 0.000999999..., which must not start
+    // the chart a decade early.
+    constexpr double kOnADecade = 1e-6;
+    const double from = std::floor(std::log10(low) + kOnADecade);
+    const double to = std::ceil(std::log10(high) - kOnADecade);
     return {from, std::max(to, from + 1.0)};
 }
 
