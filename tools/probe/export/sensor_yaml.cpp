@@ -8,6 +8,8 @@
 namespace probe {
 namespace {
 
+using runtime::deviceClassName;
+
 std::string formatted(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -27,11 +29,15 @@ std::string bodyFromSensor(const runtime::StreamMetadata& metadata, bool stream)
                 rows[i] = metadata.imuToHead[i];
             }
         }
-        comment = metadata.calibrated
-                      ? "# The body is the head (x right, y up, z back); the values are already "
-                        "in its axes, so only the IMU's offset remains.\n"
-                      : "# The body is the head (x right, y up, z back); the IMU's pose in it, as "
-                        "the runtime published it.\n";
+        const std::string body =
+            metadata.haveDevice && metadata.deviceClass != 1
+                ? std::string("# The body is the ") + deviceClassName(metadata.deviceClass) +
+                      "'s own frame"
+                : std::string("# The body is the head (x right, y up, z back)");
+        comment = body + (metadata.calibrated
+                              ? "; the values are already in its axes, so only the IMU's offset "
+                                "remains.\n"
+                              : "; the IMU's pose in it, as the runtime published it.\n");
     } else {
         comment =
             "# The recording holds no IMU-to-head transform: the identity, not a "
@@ -46,7 +52,7 @@ std::string bodyFromSensor(const runtime::StreamMetadata& metadata, bool stream)
     return text;
 }
 
-const char* commentOf(ExportRows::Origin origin) {
+std::string commentOf(ExportRows::Origin origin, const runtime::StreamMetadata& metadata) {
     switch (origin) {
         case ExportRows::Origin::Stream:
             break;
@@ -55,6 +61,11 @@ const char* commentOf(ExportRows::Origin origin) {
                    "negated";
         case ExportRows::Origin::Foreign:
             return "an IMU recording's rows, in its own axes, in rad/s and m/s^2";
+    }
+    if (metadata.haveDevice && metadata.deviceClass != 1) {
+        return std::string("the ") + deviceClassName(metadata.deviceClass) + " " +
+               metadata.deviceSerial + "'s measured IMU stream (device " +
+               std::to_string(metadata.deviceIndex) + ")";
     }
     return "the headset's measured IMU stream";
 }
@@ -100,7 +111,8 @@ SensorYaml sensorYaml(const std::string& shownRecording, const runtime::Recordin
     std::string noiseLines;
     yaml.noiseLeftOut = noiseOf(exported, noiseLines);
     yaml.text = "# The IMU of " + shownRecording + ", by tamberlane-probe --export-euroc\n" +
-                "sensor_type: imu\n" + "comment: " + commentOf(exported.origin) + "\n" +
+                "sensor_type: imu\n" +
+                "comment: " + commentOf(exported.origin, recording.streamMetadata) + "\n" +
                 bodyFromSensor(recording.streamMetadata, !recording.stream.empty()) +
                 "rate_hz: " + (rate_hz > 0.0 ? formatted("%.6g", rate_hz) : "0") +
                 "  # from the median step between sample times\n";
