@@ -13,7 +13,6 @@ absent. Prints the node's CPU per 1000 samples a second.
     ros_test.py TOOL PROBE WORK   (the environment names the simulated runtime)
 """
 import argparse
-import csv
 import os
 import re
 import shutil
@@ -22,17 +21,15 @@ import socket
 import subprocess
 import sys
 import time
-from fractions import Fraction
 
 import rosbag
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import probe_runner  # noqa: E402
 
 
 def fail(message):
     sys.exit(f"ros_test.py: {message}")
-
-
-def nanoseconds(text):
-    return round(Fraction(float(text)) * 10 ** 9)
 
 
 class Suite:
@@ -63,8 +60,7 @@ class Suite:
 def bag_round_trip(suite):
     recording = suite.record("stream.csv", 2000, "--source", "stream", "--rate", "1000",
                              TAMBERLANE_SIMULATED_HEADSET="steamvr")
-    with open(recording, encoding="utf-8") as f:
-        rows = list(csv.reader(line for line in f if not line.startswith("#")))[1:]
+    rows = probe_runner.recording_rows(recording)
     noise = suite.path("imu.yaml")
     with open(noise, "w", encoding="utf-8") as f:
         f.write("gyroscope_noise_density: 2.0e-4\naccelerometer_noise_density: 3.0e-3\n")
@@ -84,7 +80,7 @@ def bag_round_trip(suite):
         mine = [m.angular_velocity.x, m.angular_velocity.y, m.angular_velocity.z,
                 m.linear_acceleration.x, m.linear_acceleration.y, m.linear_acceleration.z]
         if topic != "/headset/imu" or m.header.frame_id != "hmd_imu" or \
-                m.header.stamp.to_nsec() != nanoseconds(row[1]) or t != m.header.stamp or \
+                m.header.stamp.to_nsec() != probe_runner.nanoseconds(row[1]) or t != m.header.stamp or \
                 mine != values:
             fail(f"message {index + 1}: {topic} {m.header} {mine}, the row {row}")
         if m.orientation_covariance[0] != -1 or \

@@ -60,9 +60,8 @@ public:
         // host's clock, whichever clock moves the headset.
         const double origin_s = hostClock_s();
         stream_.start(kHeadsetWriter, events, origin_s, lead_s);
-        for (int i = 0; i < kAccessoryCount; ++i) {
-            accessories_[i] = LighthouseAccessory(kAccessories[i]);
-            accessories_[i].start(eventsText, noise, still_, origin_s, lead_s);
+        for (LighthouseAccessory& accessory : accessories_) {
+            accessory.start(eventsText, noise, still_, origin_s, lead_s);
         }
         return kInitNone;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host_library.h"
-#include "plugin_test.h"
+#include "steamvr_fixture.h"
 
 namespace testhost {
 namespace {
@@ -18,19 +18,8 @@ struct ModelDevice {
 };
 const ModelDevice kDevices[] = {{0, 1000.0}, {2, 500.0}, {3, 250.0}, {4, 500.0}};
 
-class DeviceModel : public PluginTest {
+class DeviceModel : public SteamVrSession {
 protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        ASSERT_TRUE(rt().Simulate("steamvr"));
-    }
-    void TearDown() override {
-        PluginTest::TearDown();
-        rt().SetManualClock(false, 0.0);
-        tamberlane_host::unsetEnvironment("TAMBERLANE_SIMULATED_STREAM_EVENTS");
-        tamberlane_host::unsetEnvironment("TAMBERLANE_SIMULATED_MOTION");
-    }
-
     std::vector<TamberlaneIMUStreamSample> drain(uint32_t device) {
         std::vector<TamberlaneIMUStreamSample> got(1024);
         uint32_t count = 0;

@@ -9,25 +9,15 @@
 #include <vector>
 
 #include "host_library.h"
-#include "plugin_test.h"
+#include "steamvr_fixture.h"
 
 namespace testhost {
 namespace {
 
 constexpr double kLead_s = 0.14;
 
-class StreamModel : public PluginTest {
+class StreamModel : public SteamVrSession {
 protected:
-    void SetUp() override {
-        PluginTest::SetUp();
-        ASSERT_TRUE(rt().Simulate("steamvr"));
-    }
-    void TearDown() override {
-        PluginTest::TearDown();
-        rt().SetManualClock(false, 0.0);
-        tamberlane_host::unsetEnvironment("TAMBERLANE_SIMULATED_STREAM_EVENTS");
-    }
-
     std::vector<TamberlaneIMUStreamSample> drainAll() {
         std::vector<TamberlaneIMUStreamSample> got(2048);
         uint32_t count = 0;

@@ -12,11 +12,9 @@ recording that can't be analysed is refused in one line naming its reason.
 
     analysis_test.py PROBE RUNTIME WORK [--emulator wine]
 """
-import argparse
 import json
 import os
 import re
-import shutil
 import sys
 
 import csv
@@ -129,12 +127,6 @@ def repeated_rows(probe):
         fail(f"the table's header does not say what was used:\n{table}")
 
 
-def header_lines(lines):
-    """How many lines a stream recording has before its first sample: the
-    mark, what the headset said of itself, the column header."""
-    return next(i for i, line in enumerate(lines) if line.startswith("elapsed_s,")) + 1
-
-
 def advice_and_kalibr(probe):
     """The random walk's advice is one rung for three lengths of one recording; a
     recording too short for it gets no kalibr file, the table all the same."""
@@ -146,7 +138,7 @@ def advice_and_kalibr(probe):
     for minutes in (5, 5.5, 6):
         cut = probe.work(f"cut-{minutes}.csv")
         with open(cut, "w", encoding="utf-8") as f:
-            f.writelines(lines[:header_lines(lines) + int(minutes * 60000)])
+            f.writelines(lines[:probe_runner.header_lines(lines) + int(minutes * 60000)])
         needs = [o["random_walk_needs_s"] for o in probe.analyse(probe.native(cut))[0]
                  if o["random_walk"] is None]
         if not needs:
@@ -165,7 +157,7 @@ def advice_and_kalibr(probe):
 
 def in_g(probe, lines):
     """The same rest converted to g: analysed, with a word about the units."""
-    head = header_lines(lines)
+    head = probe_runner.header_lines(lines)
     rows = list(csv.reader(lines[head:head + 60000]))
     path = probe.work("in-g.csv")
     with open(path, "w", encoding="utf-8", newline="") as f:
@@ -197,7 +189,7 @@ def moving_and_refused(probe, lines):
             f.write(text)
         return probe.work(name)
 
-    head = header_lines(lines)
+    head = probe_runner.header_lines(lines)
     stream_head = "".join(lines[:head])
     full = polled("full")
     with open(full, encoding="utf-8") as f:
@@ -227,15 +219,7 @@ def moving_and_refused(probe, lines):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("probe")
-    parser.add_argument("runtime")
-    parser.add_argument("work")
-    parser.add_argument("--emulator")
-    arguments = parser.parse_args()
-    shutil.rmtree(arguments.work, ignore_errors=True)
-    os.makedirs(arguments.work)
-    probe = Probe(arguments)
+    probe = Probe(probe_runner.suite_arguments())
     known_truth(probe)
     quantization_and_ramp(probe)
     repeated_rows(probe)

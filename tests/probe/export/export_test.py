@@ -9,14 +9,11 @@ must refuse, each in one line with its reason, writing nothing.
 
     export_test.py PROBE RUNTIME WORK [--emulator wine]
 """
-import argparse
-import csv
 import os
 import re
 import shutil
 import struct
 import sys
-from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import probe_runner  # noqa: E402
@@ -36,21 +33,8 @@ def fail(message):
     probe_runner.fail("export_test.py", message)
 
 
-def nanoseconds(text):
-    """The sample time's double in nanoseconds, rounded once, ties to even."""
-    return round(Fraction(float(text)) * 10 ** 9)
-
-
 def single(value):
     return struct.unpack("f", struct.pack("f", value))[0]
-
-
-def recorded_rows(path):
-    """(time text, six values as doubles) of every row of a recording."""
-    with open(path, encoding="utf-8") as f:
-        lines = [line for line in f if not line.startswith("#")]
-    rows = list(csv.reader(lines[1:]))
-    return [(row[1], [float(v) for v in row[2:8]]) for row in rows]
 
 
 def exported(folder):
@@ -80,9 +64,9 @@ def same_rows(recording, folder, offset_ns=0, accelerometer_sign=1.0, floats=Fal
     """Every distinct recorded sample once, in order, exactly (the getters'
     values as the floats they are)."""
     want = []
-    for time, values in recorded_rows(recording):
-        values = [single(v) for v in values] if floats else values
-        ns = nanoseconds(time) + offset_ns
+    for row in probe_runner.recording_rows(recording):
+        values = [(single if floats else float)(float(v)) for v in row[2:8]]
+        ns = probe_runner.nanoseconds(row[1]) + offset_ns
         if want and want[-1][0] == ns:
             continue
         want.append((ns, values[:3] + [accelerometer_sign * v for v in values[3:]]))
@@ -166,7 +150,7 @@ def refused(probe):
         polled_lines = f.readlines()
     fields = polled_lines[3].split(",")
     nominal = ",".join(fields[:5] + ["0", "-9.81", "0"] + fields[8:])
-    head = next(i for i, line in enumerate(stream) if line.startswith("elapsed_s,")) + 1
+    head = probe_runner.header_lines(stream)
     backwards = stream[:head] + [stream[head + 1], stream[head]] + stream[head + 2:]
     cases = [
         (recording("io-buffers.csv", 20, "io-buffers"), "have no sample times"),
@@ -197,14 +181,7 @@ def refused(probe):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("probe")
-    parser.add_argument("runtime")
-    parser.add_argument("work")
-    parser.add_argument("--emulator")
-    arguments = parser.parse_args()
-    shutil.rmtree(arguments.work, ignore_errors=True)
-    os.makedirs(arguments.work)
+    arguments = probe_runner.suite_arguments()
     probe = probe_runner.Probe(arguments.probe, arguments.runtime, arguments.work,
                                arguments.emulator, "export_test.py")
     stream_at_rest(probe)

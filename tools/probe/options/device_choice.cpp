@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "options/option_values.h"
+#include "recordings/stream_recording.h"
 #include "text/shown_text.h"
 
 namespace probe {
@@ -119,19 +120,6 @@ const TamberlaneIMUDevice* pickDevice(const DeviceChoice& choice,
     return nullptr;
 }
 
-const char* className(int32_t deviceClass) {
-    switch (deviceClass) {
-        case TAMBERLANE_DEVICE_HMD:
-            return "hmd";
-        case TAMBERLANE_DEVICE_CONTROLLER:
-            return "controller";
-        case TAMBERLANE_DEVICE_TRACKER:
-            return "tracker";
-        default:
-            return "other";
-    }
-}
-
 const char* roleName(int32_t role) {
     switch (role) {
         case 0:
@@ -146,7 +134,7 @@ const char* roleName(int32_t role) {
 }
 
 std::string describeDevice(const TamberlaneIMUDevice& device) {
-    std::string text = std::string(className(device.device_class)) + " " +
+    std::string text = std::string(runtime::deviceClassName(device.device_class)) + " " +
                        shownValue(device.serial) + " (device " +
                        std::to_string(device.device_index);
     if (device.role == 1 || device.role == 2) {

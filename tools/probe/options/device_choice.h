@@ -30,9 +30,9 @@ std::string describeChoice(const DeviceChoice& choice);
 const TamberlaneIMUDevice* pickDevice(const DeviceChoice& choice,
                                       const std::vector<TamberlaneIMUDevice>& devices);
 
-// "controller LHR-3E9F411D (device 2, left hand)".
+// "controller LHR-3E9F411D (device 2, left hand)"; a class's name is
+// runtime::deviceClassName's, as recordings write it.
 std::string describeDevice(const TamberlaneIMUDevice& device);
-const char* className(int32_t deviceClass);
 const char* roleName(int32_t role);
 
 }  // namespace probe

@@ -354,9 +354,6 @@ bool checkDevices(const Options& options, std::string& error) {
 
 // --analyze opens no session: what only a session takes is a mistake.
 bool checkAnalysis(const Options& options, std::string& error) {
-    if (!checkExport(options, error) || !checkDevices(options, error)) {
-        return false;
-    }
     if (options.analyzePath.empty()) {
         if (!options.kalibrPath.empty()) {
             error = "--kalibr writes the noise model that --analyze finds; give --analyze FILE too";
@@ -453,7 +450,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.nonExportOption = entry->name;
         }
     }
-    return checkAnalysis(options, error);
+    return checkExport(options, error) && checkDevices(options, error) &&
+           checkAnalysis(options, error);
 }
 
 }  // namespace probe

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "recordings/stream_recording.h"
 #include "report/status_fields.h"
 
 namespace probe {
@@ -33,8 +34,9 @@ void writeDeviceList(const std::vector<TamberlaneIMUDevice>& devices, Format for
     if (format == Format::Json) {
         for (const TamberlaneIMUDevice& d : devices) {
             out << "{\"type\":\"device\",\"device_index\":" << d.device_index << ",\"class\":\""
-                << className(d.device_class) << "\",\"role\":" << d.role << ",\"role_name\":\""
-                << roleName(d.role) << "\",\"serial\":" << jsonString(d.serial) << "}\n";
+                << runtime::deviceClassName(d.device_class) << "\",\"role\":" << d.role
+                << ",\"role_name\":\"" << roleName(d.role)
+                << "\",\"serial\":" << jsonString(d.serial) << "}\n";
         }
         return;
     }
@@ -42,7 +44,7 @@ void writeDeviceList(const std::vector<TamberlaneIMUDevice>& devices, Format for
     for (const TamberlaneIMUDevice& d : devices) {
         char line[64];
         std::snprintf(line, sizeof line, "%-6u %-11s %-11s ", d.device_index,
-                      className(d.device_class), roleName(d.role));
+                      runtime::deviceClassName(d.device_class), roleName(d.role));
         out << line << printable(d.serial) << "\n";
     }
     out << devices.size() << (devices.size() == 1 ? " device" : " devices")
@@ -118,7 +120,7 @@ std::vector<std::string> liveDeviceLines(const tamberlane_host::PluginApi& api, 
         }
         std::snprintf(line, sizeof line, "%s %-3u %-10s %-13.13s %-8s lost %llu%s",
                       device.device_index == reading ? ">" : " ", device.device_index,
-                      className(device.device_class), device.serial, rate,
+                      runtime::deviceClassName(device.device_class), device.serial, rate,
                       static_cast<unsigned long long>(status.lost),
                       status.open != 0 ? "" : "  (not open)");
         lines.push_back(printable(line));

@@ -39,7 +39,6 @@ extern const AccessoryModel kAccessories[kAccessoryCount];
 
 class LighthouseAccessory : private HeadFrameSource {
 public:
-    LighthouseAccessory() = default;
     explicit LighthouseAccessory(const AccessoryModel& model) : model_(&model) {}
 
     // A session opens at `origin_s` on the host's clock.
